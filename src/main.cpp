@@ -1,0 +1,155 @@
+// Eleven clickable buttons in an 800 x 600 Allegro window: every mouse press prints one
+// line per button under it; Escape or closing the window ends the program.
+#include <allegro5/allegro.h>
+#include <allegro5/allegro_font.h>
+#include <allegro5/allegro_primitives.h>
+#include <allegro5/allegro_ttf.h>
+
+#include <cstdio>
+#include <cstdlib>
+
+#include "cbutton.h"
+#include "cbutton_draw.h"
+
+namespace {
+
+constexpr int first_button_count = 10;
+constexpr int final_button_count = 11;
+constexpr int window_width = 800;
+constexpr int window_height = 600;
+constexpr float frame_period = 1.0f / 60.0f;  // single precision on purpose: 0.016666668 s
+constexpr int stair_step = 50;
+constexpr int stair_width = 300;
+constexpr int stair_height = 50;
+constexpr char font_file[] = "verdana.ttf";
+constexpr int font_size = -20;  // negative: the size is the glyphs' pixel height
+constexpr int grey_scale = 255;
+
+// Exit statuses; the program prints nothing when set-up fails, the status says it all.
+enum ExitStatus {
+    exit_ok = 0,
+    exit_system = 1,  // the system or the keyboard driver
+    exit_mouse = 2,
+    exit_addons = 3,  // primitives, font or TrueType add-on
+    exit_display = 4,
+    exit_timer = 5,
+    exit_queue = 6,
+    exit_out_of_memory = 7,
+};
+
+// Lays out a staircase of ten 300 x 50 buttons from the top-left corner, then grows the
+// array by one button covering the whole window. Leaves `buttons` null if the heap fails.
+void lay_out_buttons(CBUTTON** buttons, int* button_count) {
+    *button_count = first_button_count;
+    alloc_cbutton_array(buttons, *button_count);
+    if (*buttons == nullptr) return;
+    init_cbutton_array(*buttons, *button_count);
+    for (int i = 0; i < *button_count; ++i) {
+        init_cbutton(&(*buttons)[i], stair_step * i, stair_step * i, stair_width, stair_height);
+    }
+
+    *button_count = final_button_count;
+    realloc_cbutton_array(buttons, *button_count);
+    if (*buttons == nullptr) return;
+    init_cbutton(&(*buttons)[final_button_count - 1], 0, 0, window_width, window_height);
+}
+
+// Paints every button from the last to the first, so lower indices lie on top; the
+// full-window button goes first and covers the whole back buffer, so no clear is needed.
+void paint_frame(const CBUTTON* buttons, int button_count, const ALLEGRO_FONT* font) {
+    for (int i = button_count - 1; i >= 0; --i) {
+        const auto grey = static_cast<unsigned char>(i * grey_scale / button_count);
+        draw_cbutton(&buttons[i], al_map_rgb(grey, grey, grey), i, font);
+    }
+    al_flip_display();
+}
+
+// Prints one line for every button under the point, in index order, numbered from 1.
+void report_click(const CBUTTON* buttons, int button_count, int px, int py) {
+    for (int i = 0; i < button_count; ++i) {
+        if (is_cbutton_clicked(&buttons[i], px, py)) {
+            std::printf("Button #%i clicked.\n", i + 1);
+        }
+    }
+    // A pipe or a file would otherwise hold the lines back until exit.
+    std::fflush(stdout);
+}
+
+}  // namespace
+
+int main() {
+    CBUTTON* buttons = nullptr;
+    int button_count = first_button_count;
+
+    lay_out_buttons(&buttons, &button_count);
+    if (buttons == nullptr) {
+        std::fputs("buttons: out of memory for the button array\n", stderr);
+        return exit_out_of_memory;
+    }
+
+    if (!al_install_system(ALLEGRO_VERSION_INT, std::atexit)) return exit_system;
+    if (!al_install_keyboard()) return exit_system;
+    if (!al_install_mouse()) return exit_mouse;
+    if (!al_init_primitives_addon()) return exit_addons;
+    if (!al_init_font_addon()) return exit_addons;
+    if (!al_init_ttf_addon()) return exit_addons;
+
+    al_set_new_display_flags(ALLEGRO_WINDOWED);
+    ALLEGRO_DISPLAY* const display = al_create_display(window_width, window_height);
+    if (display == nullptr) return exit_display;
+    ALLEGRO_TIMER* const timer = al_create_timer(frame_period);
+    if (timer == nullptr) return exit_timer;
+    ALLEGRO_EVENT_QUEUE* const queue = al_create_event_queue();
+    if (queue == nullptr) return exit_queue;
+
+    al_register_event_source(queue, al_get_display_event_source(display));
+    al_register_event_source(queue, al_get_keyboard_event_source());
+    al_register_event_source(queue, al_get_mouse_event_source());
+    al_register_event_source(queue, al_get_timer_event_source(timer));
+
+    ALLEGRO_FONT* font = al_load_ttf_font(font_file, font_size, 0);
+    if (font == nullptr) {
+        // Standard output carries only click lines, so the warning goes to standard error.
+        std::fprintf(stderr, "buttons: could not load \"%s\"; labels use the built-in font\n",
+                     font_file);
+        font = al_create_builtin_font();
+    }
+    al_start_timer(timer);
+
+    bool redraw = true;
+    bool done = false;
+    for (;;) {
+        if (redraw) {
+            paint_frame(buttons, button_count, font);
+            redraw = false;
+        }
+
+        // Handle the whole batch of waiting events before deciding to leave or paint.
+        do {
+            ALLEGRO_EVENT event;
+            al_wait_for_event(queue, &event);
+            switch (event.type) {
+                case ALLEGRO_EVENT_KEY_DOWN:
+                    if (event.keyboard.keycode == ALLEGRO_KEY_ESCAPE) done = true;
+                    break;
+                case ALLEGRO_EVENT_DISPLAY_CLOSE:
+                    done = true;
+                    break;
+                case ALLEGRO_EVENT_TIMER:
+                case ALLEGRO_EVENT_DISPLAY_FOUND:
+                    redraw = true;
+                    break;
+                case ALLEGRO_EVENT_MOUSE_BUTTON_DOWN:
+                    report_click(buttons, button_count, event.mouse.x, event.mouse.y);
+                    break;
+                default:
+                    break;
+            }
+        } while (!al_is_event_queue_empty(queue));
+
+        if (done) break;
+    }
+
+    free_cbutton_array(&buttons);
+    return exit_ok;
+}

@@ -1,0 +1,173 @@
+// The button array's heap operations: allocation, replacement, growth, release, failure.
+#include <gtest/gtest.h>
+#include <malloc.h>
+#include <sys/resource.h>
+
+#include <climits>
+#include <cstring>
+#include <fstream>
+#include <string>
+
+#include "cbutton.h"
+
+namespace {
+
+// Bytes the heap has handed out and not had back, whether from its arena or from its own
+// mappings: a block that is not freed shows up as growth of this figure.
+std::size_t heap_in_use() {
+    const struct mallinfo2 info = mallinfo2();
+    return info.uordblks + info.hblkhd;
+}
+
+// 16 MiB: large beside anything else the test allocates meanwhile.
+constexpr unsigned big_count = 1u << 20;
+
+TEST(AllocCbuttonArray, GivesZeroFilledRecords) {
+    CBUTTON* buttons = nullptr;
+    alloc_cbutton_array(&buttons, 64);
+    ASSERT_NE(buttons, nullptr);
+    const CBUTTON zero{};
+    for (unsigned i = 0; i < 64; ++i) {
+        EXPECT_EQ(std::memcmp(&buttons[i], &zero, sizeof zero), 0) << "record " << i;
+    }
+    free_cbutton_array(&buttons);
+}
+
+TEST(AllocCbuttonArray, ReplacesTheArrayAlreadyHeldInsteadOfLeakingIt) {
+    CBUTTON* buttons = nullptr;
+    alloc_cbutton_array(&buttons, big_count);
+    ASSERT_NE(buttons, nullptr);
+    init_cbutton(&buttons[0], 1, 2, 3, 4);
+    const std::size_t with_one = heap_in_use();
+
+    alloc_cbutton_array(&buttons, big_count);
+    ASSERT_NE(buttons, nullptr);
+    EXPECT_LT(heap_in_use(), with_one + big_count) << "the first array was not released";
+    EXPECT_EQ(buttons[0].x, 0) << "the new array is not zero-filled";
+    free_cbutton_array(&buttons);
+}
+
+TEST(ReallocCbuttonArray, GrowingKeepsTheFirstRecords) {
+    CBUTTON* buttons = nullptr;
+    alloc_cbutton_array(&buttons, 10);
+    ASSERT_NE(buttons, nullptr);
+    for (int i = 0; i < 10; ++i) init_cbutton(&buttons[i], 50 * i, 50 * i, 300, 50);
+
+    realloc_cbutton_array(&buttons, 11);
+    ASSERT_NE(buttons, nullptr);
+    init_cbutton(&buttons[10], 0, 0, 800, 600);
+    for (int i = 0; i < 10; ++i) {
+        EXPECT_EQ(buttons[i].x, 50 * i);
+        EXPECT_EQ(buttons[i].y, 50 * i);
+        EXPECT_EQ(buttons[i].w, 300);
+        EXPECT_EQ(buttons[i].h, 50);
+    }
+    free_cbutton_array(&buttons);
+}
+
+TEST(ReallocCbuttonArray, FromNullAllocates) {
+    CBUTTON* buttons = nullptr;
+    realloc_cbutton_array(&buttons, 3);
+    ASSERT_NE(buttons, nullptr);
+    init_cbutton(&buttons[2], 7, 7, 7, 7);
+    free_cbutton_array(&buttons);
+}
+
+TEST(ReallocCbuttonArray, ToZeroRecordsReleasesAndNulls) {
+    CBUTTON* buttons = nullptr;
+    alloc_cbutton_array(&buttons, big_count);
+    ASSERT_NE(buttons, nullptr);
+    const std::size_t with_array = heap_in_use();
+    realloc_cbutton_array(&buttons, 0);
+    EXPECT_EQ(buttons, nullptr);
+    EXPECT_LT(heap_in_use(), with_array);
+}
+
+TEST(FreeCbuttonArray, TwiceIsHarmlessAndLeavesNull) {
+    CBUTTON* buttons = nullptr;
+    alloc_cbutton_array(&buttons, 4);
+    free_cbutton_array(&buttons);
+    EXPECT_EQ(buttons, nullptr);
+    free_cbutton_array(&buttons);
+    EXPECT_EQ(buttons, nullptr);
+}
+
+TEST(InitCbuttonArray, SetsEveryRecordToTheUnitButtonAndNothingBeyond) {
+    CBUTTON buttons[5];
+    std::memset(buttons, 0x5a, sizeof buttons);
+    init_cbutton_array(buttons, 4);
+    for (int i = 0; i < 4; ++i) {
+        EXPECT_EQ(buttons[i].x, 0);
+        EXPECT_EQ(buttons[i].y, 0);
+        EXPECT_EQ(buttons[i].w, 1);
+        EXPECT_EQ(buttons[i].h, 1);
+    }
+    EXPECT_EQ(buttons[4].x, 0x5a5a5a5a) << "wrote past the count";
+    init_cbutton_array(buttons + 4, 0);
+    EXPECT_EQ(buttons[4].x, 0x5a5a5a5a) << "a count of 0 wrote a record";
+}
+
+TEST(InitCbutton, StoresTheFieldsInOrder) {
+    CBUTTON b{};
+    init_cbutton(&b, -3, 4, 0, -7);
+    EXPECT_EQ(b.x, -3);
+    EXPECT_EQ(b.y, 4);
+    EXPECT_EQ(b.w, 0);
+    EXPECT_EQ(b.h, -7);
+}
+
+using CbuttonArrayDeathTest = testing::Test;
+
+TEST_F(CbuttonArrayDeathTest, NullAddressOfThePointerStopsAtTheAssertion) {
+    EXPECT_DEATH(free_cbutton_array(nullptr), "cbuttonp");
+    EXPECT_DEATH(alloc_cbutton_array(nullptr, 1), "cbuttonp");
+}
+
+// Caps the process's address space a little above what it uses now, so that a large
+// request fails on any machine, however much memory it has.
+class HeapExhausted : public testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_EQ(getrlimit(RLIMIT_AS, &saved_), 0);
+        rlimit capped = saved_;
+        capped.rlim_cur = current_address_space() + (256ul << 20);
+        ASSERT_EQ(setrlimit(RLIMIT_AS, &capped), 0);
+    }
+    void TearDown() override { setrlimit(RLIMIT_AS, &saved_); }
+
+private:
+    static rlim_t current_address_space() {
+        std::ifstream status("/proc/self/status");
+        std::string key;
+        while (status >> key) {
+            if (key == "VmSize:") {
+                rlim_t kib = 0;
+                status >> kib;
+                return kib * 1024;
+            }
+        }
+        return 0;
+    }
+    rlimit saved_{};
+};
+
+TEST_F(HeapExhausted, AllocLeavesTheCallersPointerNull) {
+    CBUTTON* buttons = nullptr;
+    alloc_cbutton_array(&buttons, 4);
+    ASSERT_NE(buttons, nullptr);
+    alloc_cbutton_array(&buttons, UINT_MAX);
+    EXPECT_EQ(buttons, nullptr);
+}
+
+TEST_F(HeapExhausted, FailedGrowthReleasesTheOldBlockAndNulls) {
+    CBUTTON* buttons = nullptr;
+    alloc_cbutton_array(&buttons, big_count);
+    ASSERT_NE(buttons, nullptr);
+    const std::size_t with_array = heap_in_use();
+
+    realloc_cbutton_array(&buttons, UINT_MAX);
+    EXPECT_EQ(buttons, nullptr);
+    EXPECT_LT(heap_in_use(), with_array) << "the old block leaked";
+}
+
+}  // namespace
