@@ -1,0 +1,26 @@
+#!/bin/sh
+# Runs build/buttons in build/ (where its font lies) and says what its exit status means,
+# since the program reports set-up failures only through that status. Without a display
+# it shows the program on a virtual one instead.
+set -u
+cd "$(dirname "$0")/../build" || exit 1
+
+if [ -n "${DISPLAY:-}" ]; then
+  ./buttons
+else
+  ./demo
+fi
+status=$?
+
+case $status in
+  0) ;;
+  1) echo "buttons: exit status 1: Allegro's system or its keyboard driver could not be installed." ;;
+  2) echo "buttons: exit status 2: the mouse driver could not be installed." ;;
+  3) echo "buttons: exit status 3: the primitives, font or TrueType add-on could not be initialised." ;;
+  4) echo "buttons: exit status 4: the 800 x 600 window could not be created (is the display reachable?)." ;;
+  5) echo "buttons: exit status 5: the frame timer could not be created." ;;
+  6) echo "buttons: exit status 6: the event queue could not be created." ;;
+  7) echo "buttons: exit status 7: the heap could not supply the button array." ;;
+  *) echo "buttons: ended with status $status (killed by a signal, or the demonstration failed)." ;;
+esac
+exit $status

@@ -1,0 +1,116 @@
+// Mouse presses on the real window: which buttons report, in what order, and what stays
+// silent.
+#include <X11/keysym.h>
+
+#include "window_test.h"
+
+namespace {
+
+using harness::click;
+using harness::left_button;
+using harness::middle_button;
+using harness::right_button;
+
+struct Press {
+    int x;
+    int y;
+    std::initializer_list<int> reports;  // button numbers, as printed
+};
+
+// Button i (printed as i + 1) covers columns 50i .. 50i+299 and rows 50i .. 50i+49;
+// button 11 covers the whole window.
+const Press presses[] = {
+    {10, 10, {1, 11}},
+    {400, 300, {7, 11}},
+    {700, 20, {11}},
+    {799, 599, {11}},
+    {0, 0, {1, 11}},
+    {299, 49, {1, 11}},
+    {300, 0, {11}},
+    {0, 50, {11}},
+    {50, 49, {1, 11}},
+    {50, 50, {2, 11}},
+    {349, 99, {2, 11}},
+    {350, 99, {11}},
+    {349, 100, {3, 11}},  // below button 2, inside button 3
+    {49, 50, {11}},
+    {450, 450, {10, 11}},
+    {749, 499, {10, 11}},
+    {750, 499, {11}},
+    {449, 475, {11}},
+    {600, 470, {10, 11}},
+    {5, 599, {11}},
+};
+
+TEST_F(WindowTest, EveryButtonUnderAPressReportsInAscendingOrder) {
+    const harness::AppWindow* w = launch_ready();
+    ASSERT_NE(w, nullptr);
+    for (const Press& p : presses) {
+        SCOPED_TRACE("press at (" + std::to_string(p.x) + ", " + std::to_string(p.y) + ")");
+        click(*w, p.x, p.y);
+        EXPECT_EQ(read_press_report(), lines_for(p.reports));
+    }
+}
+
+TEST_F(WindowTest, RightAndMiddlePressesReportLikeLeftOnes) {
+    const harness::AppWindow* w = launch_ready();
+    ASSERT_NE(w, nullptr);
+    for (unsigned button : {left_button, right_button, middle_button}) {
+        SCOPED_TRACE("mouse button " + std::to_string(button));
+        click(*w, 10, 10, button);
+        EXPECT_EQ(read_press_report(), lines_for({1, 11}));
+    }
+}
+
+TEST_F(WindowTest, ReleasesMotionAndWheelPrintNothing) {
+    const harness::AppWindow* w = launch_ready();
+    ASSERT_NE(w, nullptr);
+    harness::press(*w, 10, 10);
+    EXPECT_EQ(read_press_report(), lines_for({1, 11}));
+
+    // Drag across other buttons and release there, then scroll (X buttons 4 and 5).
+    for (int i = 0; i <= 40; ++i) harness::move_to(*w, 10 + 10 * i, 10 + 10 * i);
+    harness::release(*w);
+    click(*w, 400, 300, 4);
+    click(*w, 400, 300, 5);
+    harness::move_to(*w, 799, 0);
+
+    // The next press's report comes first: nothing was printed in between.
+    click(*w, 700, 20);
+    EXPECT_EQ(read_press_report(), lines_for({11}));
+}
+
+TEST_F(WindowTest, ABurstOfPressesIsReportedWholeAndInOrder) {
+    const harness::AppWindow* w = launch_ready();
+    ASSERT_NE(w, nullptr);
+    constexpr int burst = 300;
+    std::vector<std::string> expected;
+    for (int i = 0; i < burst; ++i) {
+        // Alternate two points whose reports differ, so a lost or swapped press shows.
+        const bool odd = i % 2 != 0;
+        click(*w, odd ? 400 : 10, odd ? 300 : 10);
+        for (const auto& line : lines_for({odd ? 7 : 1, 11})) expected.push_back(line);
+    }
+    std::vector<std::string> got;
+    while (got.size() < expected.size()) {
+        auto line = program().read_line();
+        if (!line) break;
+        got.push_back(*line);
+    }
+    EXPECT_EQ(got, expected);
+}
+
+TEST_F(WindowTest, CommandLineArgumentsChangeNothing) {
+    harness::RunOptions options;
+    options.args = {"--help", "-v", "verdana.ttf", "x"};
+    const harness::AppWindow* w = launch_ready(options);
+    ASSERT_NE(w, nullptr);
+    click(*w, 400, 300);
+    EXPECT_EQ(read_press_report(), lines_for({7, 11}));
+    harness::tap_key(*w, XK_Escape);
+    EXPECT_EQ(program().wait_exit(), 0);
+    EXPECT_EQ(program().take_output(), "");
+    EXPECT_EQ(program().error_text(), "");
+}
+
+}  // namespace

@@ -1,0 +1,90 @@
+// What the window shows, read back from the X server, and when frames are painted.
+#include <algorithm>
+
+#include "capture.h"
+#include "window_test.h"
+
+namespace {
+
+using harness::grey;
+using harness::Image;
+using harness::Rgb;
+using harness::TraceLine;
+
+constexpr Rgb white{255, 255, 255};
+
+// The grey of button i among eleven: i * 255 / 11, truncated.
+constexpr std::uint8_t greys[] = {0, 23, 46, 69, 92, 115, 139, 162, 185, 208, 231};
+
+int white_pixels(const Image& shot, int left, int top, int right, int bottom) {
+    int count = 0;
+    for (int y = top; y < bottom; ++y) {
+        for (int x = left; x < right; ++x) count += shot.at(x, y) == white;
+    }
+    return count;
+}
+
+TEST_F(WindowTest, ButtonsShowTheirGreysOutlinesAndLabels) {
+    const harness::AppWindow* w = launch_ready();
+    ASSERT_NE(w, nullptr);
+    ASSERT_EQ(w->width, 800);
+    ASSERT_EQ(w->height, 600);
+    const Image shot = harness::capture(*w);
+    ASSERT_FALSE(shot.empty());
+
+    for (int i = 0; i < 10; ++i) {
+        SCOPED_TRACE("button " + std::to_string(i));
+        const int left = 50 * i;
+        const int top = 50 * i;
+        // Interior, clear of the outline and the centred label.
+        EXPECT_EQ(shot.at(left + 10, top + 25), grey(greys[i]));
+        EXPECT_EQ(shot.at(left + 290, top + 10), grey(greys[i]));
+        // The outline's left and top edges; lower buttons lie on top, so they are whole.
+        EXPECT_EQ(shot.at(left, top + 25), white);
+        EXPECT_EQ(shot.at(left + 150, top), white);
+        // The label "Button #i" is white ink around the centre (x + 150, y + 25).
+        EXPECT_GT(white_pixels(shot, left + 90, top + 12, left + 210, top + 38), 60);
+    }
+
+    // The full-window button shows where no staircase button covers it.
+    EXPECT_EQ(shot.at(700, 20), grey(greys[10]));
+    EXPECT_EQ(shot.at(20, 580), grey(greys[10]));
+    EXPECT_EQ(shot.at(799, 300), white);  // its right edge
+    EXPECT_EQ(shot.at(400, 599), white);  // its bottom edge
+    // Its label, centred on (400, 300), lies under button 6 and so is hidden.
+    EXPECT_EQ(shot.at(340, 325), grey(greys[6]));
+}
+
+TEST_F(WindowTest, FramesFollowTheSixtyHertzTimerOnePerTickAtMost) {
+    harness::RunOptions options;
+    options.trace = true;
+    const harness::AppWindow* w = launch_ready(options);
+    ASSERT_NE(w, nullptr);
+
+    // Frames keep coming while nothing happens, each asked for by a tick of a timer of
+    // one sixtieth of a second (in single precision), so never more than sixty a second.
+    std::vector<TraceLine> trace;
+    ASSERT_TRUE(harness::wait_until([&] {
+        trace = run_->trace();
+        return std::count_if(trace.begin(), trace.end(),
+                             [](const TraceLine& t) { return t.what == "flip"; }) >= 90;
+    }));
+
+    std::vector<std::int64_t> flips;
+    int ticks_since_flip = 1;  // the first frame is painted before any tick
+    for (const TraceLine& t : trace) {
+        if (t.what == "event 30") ++ticks_since_flip;
+        if (t.what != "flip") continue;
+        EXPECT_GE(ticks_since_flip, 1) << "frame " << flips.size() << " without a tick";
+        ticks_since_flip = 0;
+        flips.push_back(t.ns);
+    }
+    EXPECT_EQ(std::count_if(trace.begin(), trace.end(),
+                            [](const TraceLine& t) { return t.what == "create_timer 0.0166666675"; }),
+              1);
+    // Reported, not asserted: the rate depends on the machine.
+    const double seconds = (flips.back() - flips[1]) / 1e9;
+    RecordProperty("frames_per_second", std::to_string((flips.size() - 2) / seconds));
+}
+
+}  // namespace

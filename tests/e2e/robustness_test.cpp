@@ -1,0 +1,34 @@
+// Where the program is sound beyond its bare rules: lines reach a pipe at once, and a
+// missing font does not stop it.
+#include <X11/keysym.h>
+
+#include "window_test.h"
+
+namespace {
+
+TEST_F(WindowTest, AClickLineReachesThePipeWhileTheProgramRuns) {
+    const harness::AppWindow* w = launch_ready();
+    ASSERT_NE(w, nullptr);
+    harness::click(*w, 700, 20);
+    EXPECT_EQ(program().read_line(), "Button #11 clicked.");
+    EXPECT_TRUE(program().running());
+}
+
+TEST_F(WindowTest, WithoutTheFontItRunsOnAndSaysSoOnStandardError) {
+    harness::RunOptions options;
+    options.with_font = false;
+    const harness::AppWindow* w = launch_ready(options);
+    ASSERT_NE(w, nullptr);
+
+    harness::click(*w, 10, 10);
+    EXPECT_EQ(read_press_report(), lines_for({1, 11}));
+    harness::tap_key(*w, XK_Escape);
+    EXPECT_EQ(program().wait_exit(), 0);
+    EXPECT_EQ(program().take_output(), "");
+
+    const std::string error = program().error_text();
+    EXPECT_EQ(std::count(error.begin(), error.end(), '\n'), 1) << error;
+    EXPECT_NE(error.find("verdana.ttf"), std::string::npos) << error;
+}
+
+}  // namespace

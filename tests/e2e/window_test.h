@@ -1,0 +1,50 @@
+// The fixture of the window tests: an Xvfb of the test's own and one run of `buttons`.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "buttons_run.h"
+
+class WindowTest : public testing::Test {
+protected:
+    void SetUp() override { ASSERT_TRUE(display_.ok()) << display_.error(); }
+
+    harness::ButtonsRun& launch(harness::RunOptions options = {}) {
+        run_ = std::make_unique<harness::ButtonsRun>(display_, std::move(options));
+        return *run_;
+    }
+    // Launches and waits for the first frame; null (and a failure) if it never came.
+    const harness::AppWindow* launch_ready(harness::RunOptions options = {}) {
+        launch(std::move(options));
+        EXPECT_TRUE(run_->process().started());
+        const harness::AppWindow* w = run_->wait_ready();
+        EXPECT_NE(w, nullptr) << "no painted window; stderr: " << run_->process().error_text();
+        return w;
+    }
+    harness::Process& program() { return run_->process(); }
+
+    // Every press inside the window hits the full-window button, whose line comes last,
+    // so the report of one press is everything up to that line.
+    std::vector<std::string> read_press_report() {
+        std::vector<std::string> lines;
+        while (auto line = program().read_line()) {
+            lines.push_back(*line);
+            if (*line == "Button #11 clicked.") break;
+        }
+        return lines;
+    }
+
+    // The lines a numbered list of buttons prints, in that order.
+    static std::vector<std::string> lines_for(std::initializer_list<int> numbers) {
+        std::vector<std::string> lines;
+        for (int n : numbers) lines.push_back("Button #" + std::to_string(n) + " clicked.");
+        return lines;
+    }
+
+    harness::VirtualDisplay display_;
+    std::unique_ptr<harness::ButtonsRun> run_;
+};

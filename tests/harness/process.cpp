@@ -1,0 +1,167 @@
+// Child processes for the tests: fork, exec with extra environment, pipes read by poll.
+#include "process.h"
+
+#include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
+#include <sys/prctl.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <cstring>
+
+extern char** environ;
+
+namespace harness {
+
+namespace {
+
+std::vector<std::string> child_environment(const ProcessSpec& spec) {
+    std::vector<std::string> env;
+    for (char** e = environ; *e != nullptr; ++e) {
+        const std::string entry = *e;
+        const std::string name = entry.substr(0, entry.find('='));
+        bool replaced = false;
+        for (const auto& [key, value] : spec.env) replaced = replaced || key == name;
+        for (const auto& key : spec.unset_env) replaced = replaced || key == name;
+        if (!replaced) env.push_back(entry);
+    }
+    for (const auto& [key, value] : spec.env) env.push_back(key + "=" + value);
+    return env;
+}
+
+void read_available(int& fd, std::string& into) {
+    if (fd < 0) return;
+    char buffer[4096];
+    for (;;) {
+        const ssize_t n = read(fd, buffer, sizeof buffer);
+        if (n > 0) {
+            into.append(buffer, static_cast<size_t>(n));
+            continue;
+        }
+        if (n == 0) {  // the writer closed its end
+            close(fd);
+            fd = -1;
+        }
+        return;
+    }
+}
+
+}  // namespace
+
+Process::Process(const ProcessSpec& spec) {
+    int out[2];
+    int err[2];
+    if (pipe2(out, O_CLOEXEC) != 0) return;
+    if (pipe2(err, O_CLOEXEC) != 0) {
+        close(out[0]);
+        close(out[1]);
+        return;
+    }
+
+    // Everything the child needs is prepared before fork, so the child only execs.
+    std::vector<std::string> args{spec.program};
+    args.insert(args.end(), spec.args.begin(), spec.args.end());
+    std::vector<char*> argv;
+    for (auto& a : args) argv.push_back(a.data());
+    argv.push_back(nullptr);
+    std::vector<std::string> env = child_environment(spec);
+    std::vector<char*> envp;
+    for (auto& e : env) envp.push_back(e.data());
+    envp.push_back(nullptr);
+    const pid_t parent = getpid();
+
+    pid_ = fork();
+    if (pid_ == 0) {
+        // Dies with the test, so no program outlives a crashed test.
+        prctl(PR_SET_PDEATHSIG, SIGKILL);
+        if (getppid() != parent) _exit(127);
+        dup2(out[1], STDOUT_FILENO);
+        dup2(err[1], STDERR_FILENO);
+        const int null_in = open("/dev/null", O_RDONLY);
+        dup2(null_in, STDIN_FILENO);
+        if (!spec.cwd.empty() && chdir(spec.cwd.c_str()) != 0) _exit(127);
+        execve(argv[0], argv.data(), envp.data());
+        _exit(127);
+    }
+    close(out[1]);
+    close(err[1]);
+    if (pid_ < 0) {
+        close(out[0]);
+        close(err[0]);
+        return;
+    }
+    out_fd_ = out[0];
+    err_fd_ = err[0];
+    fcntl(out_fd_, F_SETFL, O_NONBLOCK);
+    fcntl(err_fd_, F_SETFL, O_NONBLOCK);
+}
+
+Process::~Process() {
+    kill_now();
+    if (out_fd_ >= 0) close(out_fd_);
+    if (err_fd_ >= 0) close(err_fd_);
+}
+
+void Process::pump(int timeout_ms) {
+    pollfd fds[2] = {{out_fd_, POLLIN, 0}, {err_fd_, POLLIN, 0}};
+    if (out_fd_ >= 0 || err_fd_ >= 0) poll(fds, 2, timeout_ms);
+    read_available(out_fd_, out_);
+    read_available(err_fd_, err_);
+}
+
+std::optional<std::string> Process::read_line(std::chrono::milliseconds limit) {
+    const auto deadline = std::chrono::steady_clock::now() + limit;
+    for (;;) {
+        const size_t newline = out_.find('\n');
+        if (newline != std::string::npos) {
+            std::string line = out_.substr(0, newline);
+            out_.erase(0, newline + 1);
+            return line;
+        }
+        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+            deadline - std::chrono::steady_clock::now());
+        if (left.count() <= 0 || out_fd_ < 0) return std::nullopt;
+        pump(static_cast<int>(std::min<long>(left.count(), 50)));
+    }
+}
+
+std::string Process::take_output() {
+    pump(0);
+    std::string all;
+    all.swap(out_);
+    return all;
+}
+
+std::string Process::error_text() {
+    pump(0);
+    if (!running()) {
+        while (err_fd_ >= 0) pump(50);
+    }
+    return err_;
+}
+
+bool Process::running() {
+    if (pid_ <= 0 || status_) return false;
+    int raw = 0;
+    if (waitpid(pid_, &raw, WNOHANG) != pid_) return true;
+    status_ = WIFEXITED(raw) ? WEXITSTATUS(raw) : 128 + WTERMSIG(raw);
+    return false;
+}
+
+std::optional<int> Process::wait_exit(std::chrono::milliseconds limit) {
+    wait_until([this] { return !running(); }, limit);
+    return status_;
+}
+
+void Process::kill_now() {
+    if (running()) {
+        ::kill(pid_, SIGKILL);
+        int raw = 0;
+        waitpid(pid_, &raw, 0);
+        status_ = 128 + SIGKILL;
+    }
+}
+
+}  // namespace harness

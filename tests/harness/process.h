@@ -1,0 +1,60 @@
+// A child process with its standard output and error on pipes: started, read line by
+// line, waited for, and killed when the owner goes away.
+#pragma once
+
+#include <sys/types.h>
+
+#include <chrono>
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "wait.h"
+
+namespace harness {
+
+struct ProcessSpec {
+    std::string program;                                     // path of the executable
+    std::vector<std::string> args;                           // after argv[0]
+    std::string cwd;                                         // empty: the caller's
+    std::vector<std::pair<std::string, std::string>> env;   // added to the caller's
+    std::vector<std::string> unset_env;                      // removed from the caller's
+};
+
+class Process {
+public:
+    explicit Process(const ProcessSpec& spec);
+    ~Process();
+    Process(const Process&) = delete;
+    Process& operator=(const Process&) = delete;
+
+    bool started() const { return pid_ > 0; }
+    pid_t pid() const { return pid_; }
+
+    // The next line of standard output, without its newline, or nothing when none came
+    // within `limit` (or the output ended).
+    std::optional<std::string> read_line(std::chrono::milliseconds limit = patience);
+    // Whatever standard output holds now, without waiting.
+    std::string take_output();
+    // Standard error so far; after the process has ended, all of it.
+    std::string error_text();
+
+    bool running();
+    // The exit status, 128 + the signal for a killed process, or nothing if still running
+    // after `limit`.
+    std::optional<int> wait_exit(std::chrono::milliseconds limit = patience);
+    void kill_now();
+
+private:
+    void pump(int timeout_ms);
+
+    pid_t pid_ = -1;
+    int out_fd_ = -1;
+    int err_fd_ = -1;
+    std::string out_;
+    std::string err_;
+    std::optional<int> status_;
+};
+
+}  // namespace harness

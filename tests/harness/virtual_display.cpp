@@ -1,0 +1,84 @@
+// Starts Xvfb with -displayfd, so the server itself picks a free display and says which.
+#include <X11/Xlib.h>
+
+#include "virtual_display.h"
+
+#include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
+#include <sys/prctl.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdlib>
+
+#include "wait.h"
+
+namespace harness {
+
+VirtualDisplay::VirtualDisplay() {
+    int ready[2];
+    if (pipe(ready) != 0) {
+        error_ = "pipe failed";
+        return;
+    }
+    const std::string fd_arg = std::to_string(ready[1]);
+    const pid_t parent = getpid();
+    pid_ = fork();
+    if (pid_ == 0) {
+        prctl(PR_SET_PDEATHSIG, SIGTERM);
+        if (getppid() != parent) _exit(127);
+        close(ready[0]);
+        const int null_fd = open("/dev/null", O_RDWR);
+        dup2(null_fd, STDIN_FILENO);
+        dup2(null_fd, STDOUT_FILENO);
+        dup2(null_fd, STDERR_FILENO);
+        execlp("Xvfb", "Xvfb", "-displayfd", fd_arg.c_str(), "-screen", "0", "1024x768x24",
+               "-nolisten", "tcp", "-noreset", static_cast<char*>(nullptr));
+        _exit(127);
+    }
+    close(ready[1]);
+    if (pid_ < 0) {
+        close(ready[0]);
+        error_ = "fork failed";
+        return;
+    }
+
+    // Xvfb writes the display number and a newline once it accepts clients.
+    std::string number;
+    const auto deadline = std::chrono::steady_clock::now() + patience;
+    while (number.find('\n') == std::string::npos &&
+           std::chrono::steady_clock::now() < deadline) {
+        pollfd p{ready[0], POLLIN, 0};
+        if (poll(&p, 1, 100) <= 0) continue;
+        char c[16];
+        const ssize_t n = read(ready[0], c, sizeof c);
+        if (n <= 0) break;
+        number.append(c, static_cast<size_t>(n));
+    }
+    close(ready[0]);
+    if (number.find('\n') == std::string::npos) {
+        error_ = "Xvfb did not start (is the xvfb package installed?)";
+        return;
+    }
+    name_ = ":" + number.substr(0, number.find('\n'));
+    x_ = XOpenDisplay(name_.c_str());
+    if (x_ == nullptr) error_ = "cannot connect to Xvfb on " + name_;
+}
+
+VirtualDisplay::~VirtualDisplay() {
+    if (x_ != nullptr) XCloseDisplay(x_);
+    if (pid_ > 0) {
+        kill(pid_, SIGTERM);
+        int status = 0;
+        const bool ended = wait_until(
+            [&] { return waitpid(pid_, &status, WNOHANG) == pid_; }, std::chrono::seconds(10));
+        if (!ended) {
+            kill(pid_, SIGKILL);
+            waitpid(pid_, &status, 0);
+        }
+    }
+}
+
+}  // namespace harness

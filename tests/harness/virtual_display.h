@@ -1,0 +1,40 @@
+// An Xvfb server of the test's own on a free display number, with a connection to it;
+// stopped when the object goes away, whatever happened meanwhile.
+#pragma once
+
+#include <sys/types.h>
+
+#include <string>
+
+// Xlib's own types, declared here so that its macros (None, Bool, ...) stay out of the
+// tests that include this header.
+struct _XDisplay;
+using Display = _XDisplay;
+
+namespace harness {
+
+using XWindowId = unsigned long;
+
+class VirtualDisplay {
+public:
+    VirtualDisplay();
+    ~VirtualDisplay();
+    VirtualDisplay(const VirtualDisplay&) = delete;
+    VirtualDisplay& operator=(const VirtualDisplay&) = delete;
+
+    // False when Xvfb could not be started or reached; error() says why.
+    bool ok() const { return x_ != nullptr; }
+    const std::string& error() const { return error_; }
+    // The value for DISPLAY, such as ":3".
+    const std::string& name() const { return name_; }
+    Display* x() const { return x_; }
+    pid_t server_pid() const { return pid_; }
+
+private:
+    pid_t pid_ = -1;
+    Display* x_ = nullptr;
+    std::string name_;
+    std::string error_;
+};
+
+}  // namespace harness

@@ -1,0 +1,45 @@
+// The program's window as the X server sees it, and input sent through the server with
+// XTest, as a person's mouse and keyboard would send it.
+#pragma once
+
+
+#include <chrono>
+#include <optional>
+
+#include "virtual_display.h"
+#include "wait.h"
+
+namespace harness {
+
+struct AppWindow {
+    Display* x;
+    XWindowId id;
+    int left;  // the window's origin on the screen
+    int top;
+    int width;
+    int height;
+};
+
+// The first viewable top-level window with this name, once it appears.
+std::optional<AppWindow> find_window(Display* x, const char* name,
+                                     std::chrono::milliseconds limit = patience);
+// Whether any top-level window with this name exists now, mapped or not.
+bool window_exists(Display* x, const char* name);
+
+// Mouse buttons as X numbers them.
+constexpr unsigned left_button = 1;
+constexpr unsigned middle_button = 2;
+constexpr unsigned right_button = 3;
+
+// Points are in window pixels; each call is sent and processed by the server on return.
+void move_to(const AppWindow& w, int x, int y);
+void press(const AppWindow& w, int x, int y, unsigned button = left_button);
+void release(const AppWindow& w, unsigned button = left_button);
+void click(const AppWindow& w, int x, int y, unsigned button = left_button);
+void key_down(const AppWindow& w, unsigned long keysym);
+void key_up(const AppWindow& w, unsigned long keysym);
+void tap_key(const AppWindow& w, unsigned long keysym);
+// What a window manager sends when the close box is clicked: WM_DELETE_WINDOW.
+void request_close(const AppWindow& w);
+
+}  // namespace harness

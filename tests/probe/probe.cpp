@@ -1,0 +1,122 @@
+// A library preloaded into the program by the tests and the benchmark: it can make one
+// set-up call fail (BUTTONS_FAULT names it) and it can trace, into the file named by
+// BUTTONS_TRACE, the creation of the display and the timer, every flip and every event
+// taken off the queue.
+#include <allegro5/allegro.h>
+#include <dlfcn.h>
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <ctime>
+
+extern "C" void* __libc_calloc(size_t, size_t);
+extern "C" void* __libc_realloc(void*, size_t);
+
+namespace {
+
+// The program's array: ten records of four 32-bit fields, then grown to eleven.
+constexpr size_t record_size = 16;
+constexpr size_t first_count = 10;
+constexpr size_t grown_bytes = 11 * record_size;
+
+bool fails(const char* call) {
+    const char* const fault = std::getenv("BUTTONS_FAULT");
+    return fault != nullptr && std::strcmp(fault, call) == 0;
+}
+
+int trace_fd() {
+    static const int fd = [] {
+        const char* const path = std::getenv("BUTTONS_TRACE");
+        return path ? open(path, O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0644) : -1;
+    }();
+    return fd;
+}
+
+// One line per call: monotonic nanoseconds, then what happened. A single write keeps
+// lines whole.
+void trace(const char* what) {
+    const int fd = trace_fd();
+    if (fd < 0) return;
+    timespec now{};
+    clock_gettime(CLOCK_MONOTONIC, &now);
+    char line[96];
+    const int n = std::snprintf(line, sizeof line, "%lld %s\n",
+                                now.tv_sec * 1000000000LL + now.tv_nsec, what);
+    if (n > 0) (void)!write(fd, line, static_cast<size_t>(n));
+}
+
+template <typename F>
+F real(const char* name) {
+    return reinterpret_cast<F>(dlsym(RTLD_NEXT, name));
+}
+
+// The set-up calls that take nothing and answer true on success.
+bool unless_failing(const char* call) {
+    if (fails(call)) return false;
+    return real<bool (*)()>(call)();
+}
+
+}  // namespace
+
+extern "C" {
+
+void* calloc(size_t count, size_t size) {
+    if (count == first_count && size == record_size && fails("calloc")) return nullptr;
+    return __libc_calloc(count, size);
+}
+
+void* realloc(void* block, size_t size) {
+    if (size == grown_bytes && fails("realloc")) return nullptr;
+    return __libc_realloc(block, size);
+}
+
+bool al_install_system(int version, int (*atexit_ptr)(void (*)(void))) {
+    if (fails("al_install_system")) return false;
+    return real<bool (*)(int, int (*)(void (*)(void)))>("al_install_system")(version, atexit_ptr);
+}
+
+bool al_install_keyboard(void) { return unless_failing("al_install_keyboard"); }
+bool al_install_mouse(void) { return unless_failing("al_install_mouse"); }
+bool al_init_primitives_addon(void) { return unless_failing("al_init_primitives_addon"); }
+bool al_init_font_addon(void) { return unless_failing("al_init_font_addon"); }
+bool al_init_ttf_addon(void) { return unless_failing("al_init_ttf_addon"); }
+
+ALLEGRO_DISPLAY* al_create_display(int w, int h) {
+    trace("create_display");
+    if (fails("al_create_display")) return nullptr;
+    return real<ALLEGRO_DISPLAY* (*)(int, int)>("al_create_display")(w, h);
+}
+
+ALLEGRO_TIMER* al_create_timer(double seconds) {
+    char what[48];
+    std::snprintf(what, sizeof what, "create_timer %.9g", seconds);
+    trace(what);
+    if (fails("al_create_timer")) return nullptr;
+    return real<ALLEGRO_TIMER* (*)(double)>("al_create_timer")(seconds);
+}
+
+ALLEGRO_EVENT_QUEUE* al_create_event_queue(void) {
+    if (fails("al_create_event_queue")) return nullptr;
+    return real<ALLEGRO_EVENT_QUEUE* (*)(void)>("al_create_event_queue")();
+}
+
+void al_flip_display(void) {
+    real<void (*)(void)>("al_flip_display")();
+    trace("flip");
+}
+
+void al_wait_for_event(ALLEGRO_EVENT_QUEUE* queue, ALLEGRO_EVENT* event) {
+    real<void (*)(ALLEGRO_EVENT_QUEUE*, ALLEGRO_EVENT*)>("al_wait_for_event")(queue, event);
+    char what[48];
+    if (event->type == ALLEGRO_EVENT_KEY_DOWN || event->type == ALLEGRO_EVENT_KEY_UP) {
+        std::snprintf(what, sizeof what, "event %u %d", event->type, event->keyboard.keycode);
+    } else {
+        std::snprintf(what, sizeof what, "event %u", event->type);
+    }
+    trace(what);
+}
+
+}  // extern "C"
