@@ -3,6 +3,7 @@
 
 BUILD_DIR := build
 JOBS := $(shell nproc 2>/dev/null || echo 2)
+MAKEFLAGS += --no-print-directory
 
 .PHONY: all setup configure build run test bench format clean
 

@@ -18,7 +18,8 @@ void draw_cbutton(const CBUTTON* cbutton, ALLEGRO_COLOR fill, int number,
     al_draw_filled_rectangle(x1, y1, x2, y2, fill);
     al_draw_rectangle(x1, y1, x2, y2, al_map_rgb(255, 255, 255), outline_thickness);
 
-    if (font == nullptr) return;
+    if (font == nullptr)
+        return;
     const CBUTTON_LABEL_POS label = place_cbutton_label(cbutton, al_get_font_line_height(font));
     al_draw_textf(font, al_map_rgb(255, 255, 255), label.x, label.y, ALLEGRO_ALIGN_CENTRE,
                   "Button #%i", number);

@@ -10,5 +10,4 @@
 // Paints the button onto the current target: a fill in `fill`, a white outline 2 px
 // thick centred on the rectangle's edges, and the white label "Button #<number>"
 // centred on it. With no font the label is left out.
-void draw_cbutton(const CBUTTON* cbutton, ALLEGRO_COLOR fill, int number,
-                  const ALLEGRO_FONT* font);
+void draw_cbutton(const CBUTTON* cbutton, ALLEGRO_COLOR fill, int number, const ALLEGRO_FONT* font);

@@ -20,26 +20,12 @@ struct Press {
 // Button i (printed as i + 1) covers columns 50i .. 50i+299 and rows 50i .. 50i+49;
 // button 11 covers the whole window.
 const Press presses[] = {
-    {10, 10, {1, 11}},
-    {400, 300, {7, 11}},
-    {700, 20, {11}},
-    {799, 599, {11}},
-    {0, 0, {1, 11}},
-    {299, 49, {1, 11}},
-    {300, 0, {11}},
-    {0, 50, {11}},
-    {50, 49, {1, 11}},
-    {50, 50, {2, 11}},
-    {349, 99, {2, 11}},
-    {350, 99, {11}},
+    {10, 10, {1, 11}},   {400, 300, {7, 11}},  {700, 20, {11}},      {799, 599, {11}},
+    {0, 0, {1, 11}},     {299, 49, {1, 11}},   {300, 0, {11}},       {0, 50, {11}},
+    {50, 49, {1, 11}},   {50, 50, {2, 11}},    {349, 99, {2, 11}},   {350, 99, {11}},
     {349, 100, {3, 11}},  // below button 2, inside button 3
-    {49, 50, {11}},
-    {450, 450, {10, 11}},
-    {749, 499, {10, 11}},
-    {750, 499, {11}},
-    {449, 475, {11}},
-    {600, 470, {10, 11}},
-    {5, 599, {11}},
+    {49, 50, {11}},      {450, 450, {10, 11}}, {749, 499, {10, 11}}, {750, 499, {11}},
+    {449, 475, {11}},    {600, 470, {10, 11}}, {5, 599, {11}},
 };
 
 TEST_F(WindowTest, EveryButtonUnderAPressReportsInAscendingOrder) {
@@ -69,7 +55,8 @@ TEST_F(WindowTest, ReleasesMotionAndWheelPrintNothing) {
     EXPECT_EQ(read_press_report(), lines_for({1, 11}));
 
     // Drag across other buttons and release there, then scroll (X buttons 4 and 5).
-    for (int i = 0; i <= 40; ++i) harness::move_to(*w, 10 + 10 * i, 10 + 10 * i);
+    for (int i = 0; i <= 40; ++i)
+        harness::move_to(*w, 10 + 10 * i, 10 + 10 * i);
     harness::release(*w);
     click(*w, 400, 300, 4);
     click(*w, 400, 300, 5);
@@ -89,12 +76,14 @@ TEST_F(WindowTest, ABurstOfPressesIsReportedWholeAndInOrder) {
         // Alternate two points whose reports differ, so a lost or swapped press shows.
         const bool odd = i % 2 != 0;
         click(*w, odd ? 400 : 10, odd ? 300 : 10);
-        for (const auto& line : lines_for({odd ? 7 : 1, 11})) expected.push_back(line);
+        for (const auto& line : lines_for({odd ? 7 : 1, 11}))
+            expected.push_back(line);
     }
     std::vector<std::string> got;
     while (got.size() < expected.size()) {
         auto line = program().read_line();
-        if (!line) break;
+        if (!line)
+            break;
         got.push_back(*line);
     }
     EXPECT_EQ(got, expected);

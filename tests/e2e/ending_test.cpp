@@ -17,7 +17,8 @@ constexpr char close_request[] = "event 42";
 long flips_after(const std::vector<TraceLine>& trace, const std::string& what) {
     const auto end = std::find_if(trace.begin(), trace.end(),
                                   [&](const TraceLine& t) { return t.what == what; });
-    if (end == trace.end()) return -1;
+    if (end == trace.end())
+        return -1;
     return std::count_if(end, trace.end(), [](const TraceLine& t) { return t.what == "flip"; });
 }
 
@@ -27,10 +28,16 @@ struct Ending {
     const char* traced_as;
 };
 
-void PrintTo(const Ending& e, std::ostream* os) { *os << e.name; }
+void PrintTo(const Ending& e, std::ostream* os) {
+    *os << e.name;
+}
 
-void press_escape(const harness::AppWindow& w) { harness::tap_key(w, XK_Escape); }
-void close_window(const harness::AppWindow& w) { harness::request_close(w); }
+void press_escape(const harness::AppWindow& w) {
+    harness::tap_key(w, XK_Escape);
+}
+void close_window(const harness::AppWindow& w) {
+    harness::request_close(w);
+}
 
 class EndingTest : public WindowTest, public testing::WithParamInterface<Ending> {};
 

@@ -12,7 +12,9 @@ struct Failure {
     bool window_created;  // whether the failing step comes after the window
 };
 
-void PrintTo(const Failure& f, std::ostream* os) { *os << f.call << " fails"; }
+void PrintTo(const Failure& f, std::ostream* os) {
+    *os << f.call << " fails";
+}
 
 class SetupFailureTest : public WindowTest, public testing::WithParamInterface<Failure> {};
 
@@ -27,18 +29,17 @@ TEST_P(SetupFailureTest, EndsWithItsStatusAndPrintsNothing) {
     EXPECT_EQ(program().error_text(), "");
 
     const std::vector<harness::TraceLine> trace = run_->trace();
-    const bool created = std::any_of(trace.begin(), trace.end(), [](const auto& t) {
-        return t.what == "create_display";
-    });
+    const bool created = std::any_of(trace.begin(), trace.end(),
+                                     [](const auto& t) { return t.what == "create_display"; });
     EXPECT_EQ(created, f.window_created);
-    EXPECT_FALSE(std::any_of(trace.begin(), trace.end(),
-                             [](const auto& t) { return t.what == "flip"; }));
+    EXPECT_FALSE(
+        std::any_of(trace.begin(), trace.end(), [](const auto& t) { return t.what == "flip"; }));
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Steps, SetupFailureTest,
-    testing::Values(Failure{"al_install_system", 1, false}, Failure{"al_install_keyboard", 1, false},
-                    Failure{"al_install_mouse", 2, false},
+    testing::Values(Failure{"al_install_system", 1, false},
+                    Failure{"al_install_keyboard", 1, false}, Failure{"al_install_mouse", 2, false},
                     Failure{"al_init_primitives_addon", 3, false},
                     Failure{"al_init_font_addon", 3, false}, Failure{"al_init_ttf_addon", 3, false},
                     Failure{"al_create_display", 4, true}, Failure{"al_create_timer", 5, true},

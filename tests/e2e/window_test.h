@@ -10,7 +10,7 @@
 #include "buttons_run.h"
 
 class WindowTest : public testing::Test {
-protected:
+   protected:
     void SetUp() override { ASSERT_TRUE(display_.ok()) << display_.error(); }
 
     harness::ButtonsRun& launch(harness::RunOptions options = {}) {
@@ -33,7 +33,8 @@ protected:
         std::vector<std::string> lines;
         while (auto line = program().read_line()) {
             lines.push_back(*line);
-            if (*line == "Button #11 clicked.") break;
+            if (*line == "Button #11 clicked.")
+                break;
         }
         return lines;
     }
@@ -41,7 +42,8 @@ protected:
     // The lines a numbered list of buttons prints, in that order.
     static std::vector<std::string> lines_for(std::initializer_list<int> numbers) {
         std::vector<std::string> lines;
-        for (int n : numbers) lines.push_back("Button #" + std::to_string(n) + " clicked.");
+        for (int n : numbers)
+            lines.push_back("Button #" + std::to_string(n) + " clicked.");
         return lines;
     }
 

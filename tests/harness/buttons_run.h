@@ -19,12 +19,12 @@ namespace harness {
 std::string build_dir();
 
 struct RunOptions {
-    std::string program;            // empty: the built `buttons`
+    std::string program;  // empty: the built `buttons`
     std::vector<std::string> args;
-    std::string cwd;                // empty: a fresh directory, removed afterwards
-    bool with_font = true;          // put verdana.ttf into the fresh directory
-    std::string fault;              // a call for the probe to make fail
-    bool trace = false;             // let the probe trace flips and events
+    std::string cwd;        // empty: a fresh directory, removed afterwards
+    bool with_font = true;  // put verdana.ttf into the fresh directory
+    std::string fault;      // a call for the probe to make fail
+    bool trace = false;     // let the probe trace flips and events
 };
 
 struct TraceLine {
@@ -33,7 +33,7 @@ struct TraceLine {
 };
 
 class ButtonsRun {
-public:
+   public:
     ButtonsRun(const VirtualDisplay& display, RunOptions options = {});
     ~ButtonsRun();
     ButtonsRun(const ButtonsRun&) = delete;
@@ -47,7 +47,7 @@ public:
 
     std::vector<TraceLine> trace() const;
 
-private:
+   private:
     std::string own_dir_;
     std::string trace_path_;
     std::unique_ptr<Process> process_;

@@ -15,7 +15,9 @@ struct Rgb {
     bool operator!=(const Rgb& o) const { return !(*this == o); }
 };
 
-constexpr Rgb grey(std::uint8_t level) { return {level, level, level}; }
+constexpr Rgb grey(std::uint8_t level) {
+    return {level, level, level};
+}
 
 struct Image {
     int width = 0;

@@ -15,15 +15,15 @@
 namespace harness {
 
 struct ProcessSpec {
-    std::string program;                                     // path of the executable
-    std::vector<std::string> args;                           // after argv[0]
-    std::string cwd;                                         // empty: the caller's
-    std::vector<std::pair<std::string, std::string>> env;   // added to the caller's
-    std::vector<std::string> unset_env;                      // removed from the caller's
+    std::string program;                                   // path of the executable
+    std::vector<std::string> args;                         // after argv[0]
+    std::string cwd;                                       // empty: the caller's
+    std::vector<std::pair<std::string, std::string>> env;  // added to the caller's
+    std::vector<std::string> unset_env;                    // removed from the caller's
 };
 
 class Process {
-public:
+   public:
     explicit Process(const ProcessSpec& spec);
     ~Process();
     Process(const Process&) = delete;
@@ -46,7 +46,7 @@ public:
     std::optional<int> wait_exit(std::chrono::milliseconds limit = patience);
     void kill_now();
 
-private:
+   private:
     void pump(int timeout_ms);
 
     pid_t pid_ = -1;

@@ -16,7 +16,7 @@ namespace harness {
 using XWindowId = unsigned long;
 
 class VirtualDisplay {
-public:
+   public:
     VirtualDisplay();
     ~VirtualDisplay();
     VirtualDisplay(const VirtualDisplay&) = delete;
@@ -30,7 +30,7 @@ public:
     Display* x() const { return x_; }
     pid_t server_pid() const { return pid_; }
 
-private:
+   private:
     pid_t pid_ = -1;
     Display* x_ = nullptr;
     std::string name_;

@@ -17,9 +17,10 @@ namespace {
 // the same in either encoding.
 bool has_name(Display* x, Window w, const char* name) {
     XTextProperty title{};
-    if (XGetWMName(x, w, &title) == 0 || title.value == nullptr) return false;
-    const bool same = title.nitems == std::strlen(name) &&
-                      std::memcmp(title.value, name, title.nitems) == 0;
+    if (XGetWMName(x, w, &title) == 0 || title.value == nullptr)
+        return false;
+    const bool same =
+        title.nitems == std::strlen(name) && std::memcmp(title.value, name, title.nitems) == 0;
     XFree(title.value);
     return same;
 }
@@ -34,12 +35,16 @@ void for_each_top_level(Display* x, Visit visit) {
         return;
     }
     for (unsigned i = 0; i < count; ++i) {
-        if (visit(children[i])) break;
+        if (visit(children[i]))
+            break;
     }
-    if (children != nullptr) XFree(children);
+    if (children != nullptr)
+        XFree(children);
 }
 
-void flush(Display* x) { XSync(x, False); }
+void flush(Display* x) {
+    XSync(x, False);
+}
 
 }  // namespace
 
@@ -53,7 +58,8 @@ std::optional<AppWindow> find_window(Display* x, const char* name,
                 if (XGetWindowAttributes(x, w, &a) == 0 || a.map_state != IsViewable) {
                     return false;
                 }
-                if (!has_name(x, w, name)) return false;
+                if (!has_name(x, w, name))
+                    return false;
                 int left = 0;
                 int top = 0;
                 Window child = 0;

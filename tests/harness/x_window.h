@@ -2,7 +2,6 @@
 // XTest, as a person's mouse and keyboard would send it.
 #pragma once
 
-
 #include <chrono>
 #include <optional>
 

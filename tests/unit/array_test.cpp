@@ -51,7 +51,8 @@ TEST(ReallocCbuttonArray, GrowingKeepsTheFirstRecords) {
     CBUTTON* buttons = nullptr;
     alloc_cbutton_array(&buttons, 10);
     ASSERT_NE(buttons, nullptr);
-    for (int i = 0; i < 10; ++i) init_cbutton(&buttons[i], 50 * i, 50 * i, 300, 50);
+    for (int i = 0; i < 10; ++i)
+        init_cbutton(&buttons[i], 50 * i, 50 * i, 300, 50);
 
     realloc_cbutton_array(&buttons, 11);
     ASSERT_NE(buttons, nullptr);
@@ -126,7 +127,7 @@ TEST_F(CbuttonArrayDeathTest, NullAddressOfThePointerStopsAtTheAssertion) {
 // Caps the process's address space a little above what it uses now, so that a large
 // request fails on any machine, however much memory it has.
 class HeapExhausted : public testing::Test {
-protected:
+   protected:
     void SetUp() override {
         ASSERT_EQ(getrlimit(RLIMIT_AS, &saved_), 0);
         rlimit capped = saved_;
@@ -135,7 +136,7 @@ protected:
     }
     void TearDown() override { setrlimit(RLIMIT_AS, &saved_); }
 
-private:
+   private:
     static rlim_t current_address_space() {
         std::ifstream status("/proc/self/status");
         std::string key;

@@ -30,7 +30,7 @@ constexpr Rgb fill{100, 150, 200};
 constexpr Rgb white{255, 255, 255};
 
 class DrawCbutton : public testing::Test {
-protected:
+   protected:
     static void SetUpTestSuite() {
         ASSERT_TRUE(al_install_system(ALLEGRO_VERSION_INT, std::atexit));
         ASSERT_TRUE(al_init_primitives_addon());
@@ -134,7 +134,9 @@ struct NumberCase {
     const char* text;
 };
 
-void PrintTo(const NumberCase& c, std::ostream* os) { *os << c.number; }
+void PrintTo(const NumberCase& c, std::ostream* os) {
+    *os << c.number;
+}
 
 class DrawCbuttonNumber : public DrawCbutton, public testing::WithParamInterface<NumberCase> {};
 

@@ -29,10 +29,10 @@ TEST_P(LabelTest, CentresTheTextLineWithoutRounding) {
 INSTANTIATE_TEST_SUITE_P(
     Positions, LabelTest,
     testing::Values(LabelCase{{0, 0, 300, 50}, 24, 150.0f, 13.0f},
-                    LabelCase{{0, 0, 301, 50}, 24, 150.5f, 13.0f},    // odd width
-                    LabelCase{{0, 0, 300, 51}, 24, 150.0f, 13.5f},    // parities differ
-                    LabelCase{{0, 0, 300, 51}, 25, 150.0f, 13.0f},    // parities agree
-                    LabelCase{{0, 0, 300, 50}, 25, 150.0f, 12.5f},    // halved in floats
+                    LabelCase{{0, 0, 301, 50}, 24, 150.5f, 13.0f},  // odd width
+                    LabelCase{{0, 0, 300, 51}, 24, 150.0f, 13.5f},  // parities differ
+                    LabelCase{{0, 0, 300, 51}, 25, 150.0f, 13.0f},  // parities agree
+                    LabelCase{{0, 0, 300, 50}, 25, 150.0f, 12.5f},  // halved in floats
                     LabelCase{{450, 450, 300, 50}, 24, 600.0f, 463.0f},
                     LabelCase{{0, 0, 800, 600}, 23, 400.0f, 288.5f}));
 
