@@ -28,7 +28,7 @@ bench: build
 	@sh scripts/bench.sh
 
 format:
-	@clang-format -i src/*.cpp src/*.h tests/*/*.cpp tests/*/*.h scripts/*/*.cpp
+	@clang-format -i $$(git ls-files "*.cpp" "*.h")
 
 clean:
 	@rm -rf $(BUILD_DIR)

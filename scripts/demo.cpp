@@ -52,7 +52,8 @@ int main() {
     if (w == nullptr) {
         std::fprintf(stderr, "demo: the window did not appear; %s\n",
                      run.process().error_text().c_str());
-        if (auto status = run.process().wait_exit(std::chrono::seconds(1))) return *status;
+        if (auto status = run.process().wait_exit(std::chrono::seconds(1)))
+            return *status;
         return demo_failed;
     }
 
@@ -72,13 +73,15 @@ int main() {
     const auto status = run.process().wait_exit();
     forward_lines(run.process(), "  ");
     const std::string errors = run.process().error_text();
-    if (!errors.empty()) std::fprintf(stderr, "%s", errors.c_str());
+    if (!errors.empty())
+        std::fprintf(stderr, "%s", errors.c_str());
     if (!status) {
         std::fprintf(stderr, "demo: buttons did not end after Escape\n");
         return demo_failed;
     }
-    std::printf("buttons ended with status %d. This was a demonstration on a virtual display;\n"
-                "with a display (DISPLAY set), `make run` opens the window for you to use.\n",
-                *status);
+    std::printf(
+        "buttons ended with status %d. This was a demonstration on a virtual display;\n"
+        "with a display (DISPLAY set), `make run` opens the window for you to use.\n",
+        *status);
     return *status;
 }
