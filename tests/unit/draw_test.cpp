@@ -185,6 +185,19 @@ TEST_F(DrawCbutton, WithoutAFontPaintsFillAndOutlineOnly) {
     }
 }
 
+TEST_F(DrawCbutton, LeavesTheCallersBlenderAsItWas) {
+    al_set_blender(ALLEGRO_DEST_MINUS_SRC, ALLEGRO_ALPHA, ALLEGRO_INVERSE_SRC_COLOR);
+    draw(button, 7, font_);
+    int op = 0;
+    int src = 0;
+    int dst = 0;
+    al_get_blender(&op, &src, &dst);
+    al_set_blender(ALLEGRO_ADD, ALLEGRO_ONE, ALLEGRO_INVERSE_ALPHA);
+    EXPECT_EQ(op, ALLEGRO_DEST_MINUS_SRC);
+    EXPECT_EQ(src, ALLEGRO_ALPHA);
+    EXPECT_EQ(dst, ALLEGRO_INVERSE_SRC_COLOR);
+}
+
 TEST_F(DrawCbutton, PaintsOverWhatIsThereWithoutClearing) {
     draw(CBUTTON{0, 0, 100, 100}, 1, nullptr);
     draw(CBUTTON{200, 100, 100, 40}, 2, nullptr);
