@@ -100,6 +100,15 @@ void click(const AppWindow& w, int x, int y, unsigned button) {
     release(w, button);
 }
 
+void click_burst(const AppWindow& w, int x, int y, int count) {
+    move_to(w, x, y);
+    for (int i = 0; i < count; ++i) {
+        XTestFakeButtonEvent(w.x, left_button, True, CurrentTime);
+        XTestFakeButtonEvent(w.x, left_button, False, CurrentTime);
+    }
+    flush(w.x);
+}
+
 void key_down(const AppWindow& w, unsigned long keysym) {
     XTestFakeKeyEvent(w.x, XKeysymToKeycode(w.x, keysym), True, CurrentTime);
     flush(w.x);

@@ -35,6 +35,9 @@ void move_to(const AppWindow& w, int x, int y);
 void press(const AppWindow& w, int x, int y, unsigned button = left_button);
 void release(const AppWindow& w, unsigned button = left_button);
 void click(const AppWindow& w, int x, int y, unsigned button = left_button);
+// `count` left clicks at one point, queued as fast as the connection takes them and
+// synchronised once at the end.
+void click_burst(const AppWindow& w, int x, int y, int count);
 void key_down(const AppWindow& w, unsigned long keysym);
 void key_up(const AppWindow& w, unsigned long keysym);
 void tap_key(const AppWindow& w, unsigned long keysym);

@@ -1,0 +1,176 @@
+// Each phase starts the program on the benchmark's Xvfb, measures from outside through
+// the X server, /proc and the pipe, and ends the program with Escape.
+#include "phases.h"
+
+#include <X11/keysym.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <random>
+#include <thread>
+
+#include "measure.h"
+
+namespace bench {
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+// Both programs answer a press here with exactly one line.
+constexpr int answer_x = 700;
+constexpr int answer_y = 20;
+
+harness::RunOptions options_for(const Subject& subject, bool trace) {
+    harness::RunOptions options;
+    options.program = subject.program;
+    options.cwd = harness::build_dir();
+    options.trace = trace;
+    return options;
+}
+
+// The window, found as soon as it is mapped.
+std::optional<harness::AppWindow> window_of(const harness::VirtualDisplay& display,
+                                            const Subject& subject) {
+    return harness::find_window(display.x(), subject.name.c_str());
+}
+
+void end_run(harness::ButtonsRun& run, const harness::AppWindow& w, const Subject& subject) {
+    harness::tap_key(w, XK_Escape);
+    if (!run.process().wait_exit()) {
+        std::fprintf(stderr, "bench: %s did not end on Escape\n", subject.name.c_str());
+    }
+}
+
+int drain(harness::Process& program, std::chrono::milliseconds quiet) {
+    int lines = 0;
+    while (program.read_line(quiet)) ++lines;
+    return lines;
+}
+
+}  // namespace
+
+Figures measure_interaction(const harness::VirtualDisplay& display, const Subject& subject,
+                            const Settings& settings) {
+    Figures f;
+    const auto start = Clock::now();
+    harness::ButtonsRun run(display, options_for(subject, false));
+    harness::Process& program = run.process();
+
+    // Time to interactive: press (10, 10) every few milliseconds until a line answers.
+    const harness::AppWindow screen{display.x(), 0, 0, 0, 800, 600};
+    std::optional<std::string> answer;
+    while (!answer && program.running() && ms_since(start) < 60000) {
+        harness::click(screen, 10, 10);
+        answer = program.read_line(std::chrono::milliseconds(3));
+    }
+    f["tti_ms"] = ms_since(start);
+    const auto w = window_of(display, subject);
+    if (!answer || !w) {
+        std::fprintf(stderr, "bench: %s never answered a press\n", subject.name.c_str());
+        return {};
+    }
+    harness::move_to(*w, answer_x, answer_y);
+    drain(program, std::chrono::milliseconds(200));
+
+    // Idle: nothing happens for a while but the frames.
+    const double cpu0 = cpu_seconds(program.pid());
+    const double x0 = cpu_seconds(display.server_pid());
+    const auto idle_start = Clock::now();
+    std::this_thread::sleep_for(std::chrono::duration<double>(settings.idle_seconds));
+    const double idle_s = ms_since(idle_start) / 1000.0;
+    f["cpu_pct"] = 100.0 * (cpu_seconds(program.pid()) - cpu0) / idle_s;
+    f["xserver_cpu_pct"] = 100.0 * (cpu_seconds(display.server_pid()) - x0) / idle_s;
+    f["peak_rss_mib"] = status_kib(program.pid(), "VmHWM:") / 1024.0;
+    f["rss_mib"] = status_kib(program.pid(), "VmRSS:") / 1024.0;
+
+    // Latency: one press at a time, at a random phase of the frame.
+    std::mt19937 rng(42);
+    std::uniform_int_distribution<int> gap_us(0, 16667);
+    std::vector<double> latencies;
+    for (int i = 0; i < settings.latency_presses; ++i) {
+        const auto sent = Clock::now();
+        harness::press(*w, answer_x, answer_y);
+        if (!program.read_line()) break;
+        latencies.push_back(ms_since(sent));
+        harness::release(*w);
+        std::this_thread::sleep_for(std::chrono::microseconds(gap_us(rng)));
+    }
+    f["latency_p50_ms"] = percentile(latencies, 50);
+    f["latency_p95_ms"] = percentile(latencies, 95);
+
+    // Burst: every press queued at once; all must come back.
+    const auto burst_start = Clock::now();
+    harness::click_burst(*w, answer_x, answer_y, settings.burst_presses);
+    int answered = 0;
+    double last_ms = 0;
+    while (answered < settings.burst_presses && program.read_line(std::chrono::seconds(10))) {
+        ++answered;
+        last_ms = ms_since(burst_start);
+    }
+    f["burst_ms"] = last_ms;
+    f["burst_lost"] = settings.burst_presses - answered;
+
+    end_run(run, *w, subject);
+    return f;
+}
+
+Figures measure_pacing(const harness::VirtualDisplay& display, const Subject& subject,
+                       const Settings& settings, std::vector<double>& intervals_ms) {
+    harness::ButtonsRun run(display, options_for(subject, true));
+    const auto w = window_of(display, subject);
+    if (!w) return {};
+    harness::move_to(*w, answer_x, answer_y);
+    // Past start-up, then a window of frames.
+    std::this_thread::sleep_for(std::chrono::seconds(1));
+    const auto first = run.trace().size();
+    std::this_thread::sleep_for(std::chrono::duration<double>(settings.pacing_seconds));
+    const auto trace = run.trace();
+    end_run(run, *w, subject);
+
+    std::vector<double> intervals;
+    std::int64_t previous = -1;
+    for (size_t i = first; i < trace.size(); ++i) {
+        if (trace[i].what != "flip") continue;
+        if (previous >= 0) intervals.push_back((trace[i].ns - previous) / 1e6);
+        previous = trace[i].ns;
+    }
+    intervals_ms.insert(intervals_ms.end(), intervals.begin(), intervals.end());
+    return {{"frame_p50_ms", percentile(intervals, 50)},
+            {"frame_p99_ms", percentile(intervals, 99)}};
+}
+
+Figures measure_soak(const harness::VirtualDisplay& display, const Subject& subject,
+                     const Settings& settings) {
+    harness::ButtonsRun run(display, options_for(subject, false));
+    const auto w = window_of(display, subject);
+    if (!w) return {};
+    harness::Process& program = run.process();
+    harness::move_to(*w, answer_x, answer_y);
+
+    // Resident size at the 10th second and at the end of the soak.
+    const double early_s = std::min(10.0, settings.soak_seconds / 6);
+    const auto start = Clock::now();
+    long early_kib = -1;
+    int sent = 0;
+    int answered = 0;
+    auto next = start;
+    while (ms_since(start) < settings.soak_seconds * 1000) {
+        harness::click(*w, answer_x, answer_y);
+        ++sent;
+        const std::string out = program.take_output();
+        answered += static_cast<int>(std::count(out.begin(), out.end(), '\n'));
+        next += std::chrono::milliseconds(10);
+        std::this_thread::sleep_until(next);
+        if (early_kib < 0 && ms_since(start) >= early_s * 1000) {
+            early_kib = status_kib(program.pid(), "VmRSS:");
+        }
+    }
+    const long late_kib = status_kib(program.pid(), "VmRSS:");
+    answered += drain(program, std::chrono::seconds(2));
+    end_run(run, *w, subject);
+    return {{"soak_growth_kib", static_cast<double>(late_kib - early_kib)},
+            {"soak_lost", static_cast<double>(sent - answered)}};
+}
+
+}  // namespace bench
