@@ -20,17 +20,21 @@ namespace {
 constexpr int width = 960;
 constexpr int height = 540;
 constexpr float left = 70, right = 930, top = 60, bottom = 470;
-constexpr double max_ms = 40;
-constexpr double bin_ms = 0.25;
-constexpr int bins = static_cast<int>(max_ms / bin_ms);
+// Around the 16.7 ms period, where the frames are; outliers go to the end bins.
+constexpr double min_ms = 8;
+constexpr double max_ms = 26;
+constexpr double bin_ms = 0.1;
+constexpr int bins = static_cast<int>((max_ms - min_ms) / bin_ms);
 constexpr double period_ms = 1000.0 / 60.0;
 
-float x_of(double ms) { return left + static_cast<float>(ms / max_ms) * (right - left); }
+float x_of(double ms) {
+    return left + static_cast<float>((ms - min_ms) / (max_ms - min_ms)) * (right - left);
+}
 
 std::vector<double> histogram(const std::vector<double>& intervals) {
     std::vector<double> counts(bins, 0);
     for (double ms : intervals) {
-        const int bin = std::clamp(static_cast<int>(ms / bin_ms), 0, bins - 1);
+        const int bin = std::clamp(static_cast<int>((ms - min_ms) / bin_ms), 0, bins - 1);
         counts[bin] += 1.0 / intervals.size();
     }
     return counts;
@@ -78,14 +82,14 @@ bool draw_frame_chart(const std::vector<Series>& series, const std::string& font
     }
     if (tallest <= 0) tallest = 1;
 
-    for (int ms = 0; ms <= max_ms; ms += 5) {
+    for (int ms = static_cast<int>(min_ms); ms <= max_ms; ms += 2) {
         al_draw_line(x_of(ms), top, x_of(ms), bottom, faint, 1);
         al_draw_textf(font, ink, x_of(ms), bottom + 8, ALLEGRO_ALIGN_CENTRE, "%d", ms);
     }
     al_draw_text(font, ink, (left + right) / 2, bottom + 30, ALLEGRO_ALIGN_CENTRE,
-                 "interval between frames, ms (the last bin holds everything longer)");
+                 "interval between frames, ms (the end bins hold everything beyond them)");
     al_draw_text(font, ink, left, 20, 0,
-                 "Frame intervals, share of frames per 0.25 ms, all rounds");
+                 "Frame intervals, share of frames per 0.1 ms, all rounds");
     al_draw_line(x_of(period_ms), top, x_of(period_ms), bottom, al_map_rgb(200, 0, 0), 1);
     al_draw_text(font, al_map_rgb(200, 0, 0), x_of(period_ms) + 4, top, 0, "16.7 ms period");
 
@@ -95,9 +99,9 @@ bool draw_frame_chart(const std::vector<Series>& series, const std::string& font
             const float h = static_cast<float>(histograms[s][b] / tallest) * (bottom - top - 20);
             if (h <= 0) continue;
             // Side by side within the bin, so neither series hides the other.
-            const float x0 = x_of(b * bin_ms) + s * (x_of(bin_ms) - left) / 2;
-            al_draw_filled_rectangle(x0, bottom - h, x0 + (x_of(bin_ms) - left) / 2, bottom,
-                                     colour);
+            const float bin_px = x_of(min_ms + bin_ms) - left;
+            const float x0 = x_of(min_ms + b * bin_ms) + s * bin_px / 2;
+            al_draw_filled_rectangle(x0, bottom - h, x0 + bin_px / 2, bottom, colour);
         }
         const Series& one = series[s];
         al_draw_filled_rectangle(right - 330, top + 10 + 22 * s, right - 316, top + 24 + 22 * s,
