@@ -25,6 +25,7 @@ test: build
 	@ctest --test-dir $(BUILD_DIR) --output-on-failure -j $(JOBS)
 
 bench: build
+	@sh scripts/setup.sh bench
 	@sh scripts/bench.sh
 
 format:

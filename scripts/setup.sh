@@ -1,6 +1,7 @@
 #!/bin/sh
-# Installs from Debian's packages whatever the build, the tests and the benchmark need
-# and this machine lacks; does nothing (and asks for nothing) when all is present.
+# Installs from Debian's packages whatever the build and the tests need and this machine
+# lacks, and with "bench" what the benchmark's profile needs too; does nothing (and asks
+# for nothing) when all is present.
 set -eu
 
 packages="
@@ -9,8 +10,10 @@ packages="
   fonts-dejavu-core
   googletest libgtest-dev
   xvfb xauth libgl1-mesa-dri libx11-dev libxtst-dev libpng-dev
-  linux-perf
 "
+if [ "${1:-}" = bench ]; then
+  packages="$packages linux-perf"
+fi
 
 missing=""
 for p in $packages; do

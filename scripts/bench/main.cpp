@@ -36,6 +36,7 @@ const Figure figures[] = {
     {"frame_p50_ms", "frame interval p50, ms"},
     {"frame_p99_ms", "frame interval p99, ms"},
     {"soak_growth_kib", "soak growth 10th to last s, KiB"},
+    {"soak_swing_kib", "soak resident size swing, KiB"},
     {"soak_lost", "soak presses lost"},
 };
 
@@ -49,9 +50,11 @@ void usage() {
 
 bool parse(int argc, char** argv, bench::Settings& s) {
     for (int i = 1; i < argc; ++i) {
-        if (i + 1 >= argc) return false;
+        if (i + 1 >= argc)
+            return false;
         const double value = std::atof(argv[i + 1]);
-        if (value <= 0) return false;
+        if (value <= 0)
+            return false;
         if (std::strcmp(argv[i], "--rounds") == 0) {
             s.rounds = static_cast<int>(value);
         } else if (std::strcmp(argv[i], "--idle") == 0) {
@@ -99,7 +102,8 @@ void print_table(Results& results, const bench::Settings& settings) {
         auto& fl = results["floor"][f.key];
         const double r = ratio(b, fl);
         char ratio_text[32] = "-";
-        if (r != 0) std::snprintf(ratio_text, sizeof ratio_text, "%.2f", r);
+        if (r != 0)
+            std::snprintf(ratio_text, sizeof ratio_text, "%.2f", r);
         std::printf("| %-33s | %-26s | %-26s | %-14s |\n", f.label, cell(b).c_str(),
                     cell(fl).c_str(), ratio_text);
     }
@@ -121,8 +125,8 @@ void print_profile(const std::map<std::string, std::map<std::string, double>>& p
 void write_json(const std::string& path, Results& results, const bench::Settings& settings,
                 const std::map<std::string, std::map<std::string, double>>& profiles) {
     std::ofstream out(path);
-    out << "{\n  \"date\": \"" << today() << "\",\n  \"cores\": "
-        << sysconf(_SC_NPROCESSORS_ONLN) << ",\n  \"rounds\": " << settings.rounds
+    out << "{\n  \"date\": \"" << today() << "\",\n  \"cores\": " << sysconf(_SC_NPROCESSORS_ONLN)
+        << ",\n  \"rounds\": " << settings.rounds
         << ",\n  \"idle_seconds\": " << settings.idle_seconds
         << ",\n  \"pacing_seconds\": " << settings.pacing_seconds
         << ",\n  \"soak_seconds\": " << settings.soak_seconds << ",\n  \"programs\": {";
@@ -135,7 +139,8 @@ void write_json(const std::string& path, Results& results, const bench::Settings
             const bench::Spread s = bench::spread(values);
             out << (first ? "\n" : ",\n") << "      \"" << f.key << "\": {\"median\": " << s.median
                 << ", \"min\": " << s.min << ", \"max\": " << s.max << ", \"values\": [";
-            for (size_t i = 0; i < values.size(); ++i) out << (i ? ", " : "") << values[i];
+            for (size_t i = 0; i < values.size(); ++i)
+                out << (i ? ", " : "") << values[i];
             out << "]}";
             first = false;
         }
@@ -177,8 +182,7 @@ int main(int argc, char** argv) {
         return 1;
     }
     const std::string dir = harness::build_dir();
-    const bench::Subject subjects[] = {{"buttons", dir + "/buttons"},
-                                       {"floor", dir + "/floor"}};
+    const bench::Subject subjects[] = {{"buttons", dir + "/buttons"}, {"floor", dir + "/floor"}};
 
     Results results;
     std::map<std::string, std::vector<double>> intervals;
@@ -196,7 +200,8 @@ int main(int argc, char** argv) {
             for (const auto& [key, value] : bench::measure_soak(display, subject, settings)) {
                 all[key] = value;
             }
-            for (const auto& [key, value] : all) results[subject.name][key].push_back(value);
+            for (const auto& [key, value] : all)
+                results[subject.name][key].push_back(value);
         }
     }
 
@@ -210,9 +215,9 @@ int main(int argc, char** argv) {
     print_table(results, settings);
     print_profile(profiles);
     write_json(dir + "/bench.json", results, settings, profiles);
-    const bool charted = bench::draw_frame_chart(
-        {{"buttons", intervals["buttons"]}, {"floor", intervals["floor"]}},
-        dir + "/verdana.ttf", dir + "/frames.png");
+    const bool charted =
+        bench::draw_frame_chart({{"buttons", intervals["buttons"]}, {"floor", intervals["floor"]}},
+                                dir + "/verdana.ttf", dir + "/frames.png");
     std::printf("\nwrote build/bench.json%s\n", charted ? " and build/frames.png" : "");
     return 0;
 }

@@ -44,8 +44,26 @@ void end_run(harness::ButtonsRun& run, const harness::AppWindow& w, const Subjec
 
 int drain(harness::Process& program, std::chrono::milliseconds quiet) {
     int lines = 0;
-    while (program.read_line(quiet)) ++lines;
+    while (program.read_line(quiet))
+        ++lines;
     return lines;
+}
+
+// Presses (10, 10) every few milliseconds until a line answers, so that what follows
+// reaches a program that listens; the answers are drained. Milliseconds from `start`
+// to the first answer, or -1 if none came.
+double wait_interactive(const harness::VirtualDisplay& display, harness::Process& program,
+                        Clock::time_point start) {
+    // No window manager: the window lies at the screen's origin.
+    const harness::AppWindow screen{display.x(), 0, 0, 0, 800, 600};
+    std::optional<std::string> answer;
+    while (!answer && program.running() && ms_since(start) < 60000) {
+        harness::click(screen, 10, 10);
+        answer = program.read_line(std::chrono::milliseconds(3));
+    }
+    const double elapsed = ms_since(start);
+    drain(program, std::chrono::milliseconds(200));
+    return answer ? elapsed : -1;
 }
 
 }  // namespace
@@ -57,16 +75,9 @@ Figures measure_interaction(const harness::VirtualDisplay& display, const Subjec
     harness::ButtonsRun run(display, options_for(subject, false));
     harness::Process& program = run.process();
 
-    // Time to interactive: press (10, 10) every few milliseconds until a line answers.
-    const harness::AppWindow screen{display.x(), 0, 0, 0, 800, 600};
-    std::optional<std::string> answer;
-    while (!answer && program.running() && ms_since(start) < 60000) {
-        harness::click(screen, 10, 10);
-        answer = program.read_line(std::chrono::milliseconds(3));
-    }
-    f["tti_ms"] = ms_since(start);
+    f["tti_ms"] = wait_interactive(display, program, start);
     const auto w = window_of(display, subject);
-    if (!answer || !w) {
+    if (f["tti_ms"] < 0 || !w) {
         std::fprintf(stderr, "bench: %s never answered a press\n", subject.name.c_str());
         return {};
     }
@@ -91,7 +102,8 @@ Figures measure_interaction(const harness::VirtualDisplay& display, const Subjec
     for (int i = 0; i < settings.latency_presses; ++i) {
         const auto sent = Clock::now();
         harness::press(*w, answer_x, answer_y);
-        if (!program.read_line()) break;
+        if (!program.read_line())
+            break;
         latencies.push_back(ms_since(sent));
         harness::release(*w);
         std::this_thread::sleep_for(std::chrono::microseconds(gap_us(rng)));
@@ -119,7 +131,8 @@ Figures measure_pacing(const harness::VirtualDisplay& display, const Subject& su
                        const Settings& settings, std::vector<double>& intervals_ms) {
     harness::ButtonsRun run(display, options_for(subject, true));
     const auto w = window_of(display, subject);
-    if (!w) return {};
+    if (!w || wait_interactive(display, run.process(), Clock::now()) < 0)
+        return {};
     harness::move_to(*w, answer_x, answer_y);
     // Past start-up, then a window of frames.
     std::this_thread::sleep_for(std::chrono::seconds(1));
@@ -131,8 +144,10 @@ Figures measure_pacing(const harness::VirtualDisplay& display, const Subject& su
     std::vector<double> intervals;
     std::int64_t previous = -1;
     for (size_t i = first; i < trace.size(); ++i) {
-        if (trace[i].what != "flip") continue;
-        if (previous >= 0) intervals.push_back((trace[i].ns - previous) / 1e6);
+        if (trace[i].what != "flip")
+            continue;
+        if (previous >= 0)
+            intervals.push_back((trace[i].ns - previous) / 1e6);
         previous = trace[i].ns;
     }
     intervals_ms.insert(intervals_ms.end(), intervals.begin(), intervals.end());
@@ -143,18 +158,21 @@ Figures measure_pacing(const harness::VirtualDisplay& display, const Subject& su
 Figures measure_soak(const harness::VirtualDisplay& display, const Subject& subject,
                      const Settings& settings) {
     harness::ButtonsRun run(display, options_for(subject, false));
-    const auto w = window_of(display, subject);
-    if (!w) return {};
     harness::Process& program = run.process();
+    const auto w = window_of(display, subject);
+    if (!w || wait_interactive(display, program, Clock::now()) < 0)
+        return {};
     harness::move_to(*w, answer_x, answer_y);
 
-    // Resident size at the 10th second and at the end of the soak.
+    // Resident size once a second; growth is read from the 10th second to the end.
     const double early_s = std::min(10.0, settings.soak_seconds / 6);
     const auto start = Clock::now();
-    long early_kib = -1;
+    std::vector<long> samples_kib;
     int sent = 0;
     int answered = 0;
     auto next = start;
+    auto next_sample =
+        start + std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(early_s));
     while (ms_since(start) < settings.soak_seconds * 1000) {
         harness::click(*w, answer_x, answer_y);
         ++sent;
@@ -162,14 +180,18 @@ Figures measure_soak(const harness::VirtualDisplay& display, const Subject& subj
         answered += static_cast<int>(std::count(out.begin(), out.end(), '\n'));
         next += std::chrono::milliseconds(10);
         std::this_thread::sleep_until(next);
-        if (early_kib < 0 && ms_since(start) >= early_s * 1000) {
-            early_kib = status_kib(program.pid(), "VmRSS:");
+        if (Clock::now() >= next_sample) {
+            samples_kib.push_back(status_kib(program.pid(), "VmRSS:"));
+            next_sample += std::chrono::seconds(1);
         }
     }
-    const long late_kib = status_kib(program.pid(), "VmRSS:");
+    samples_kib.push_back(status_kib(program.pid(), "VmRSS:"));
     answered += drain(program, std::chrono::seconds(2));
     end_run(run, *w, subject);
-    return {{"soak_growth_kib", static_cast<double>(late_kib - early_kib)},
+
+    const auto [low, high] = std::minmax_element(samples_kib.begin(), samples_kib.end());
+    return {{"soak_growth_kib", static_cast<double>(samples_kib.back() - samples_kib.front())},
+            {"soak_swing_kib", static_cast<double>(*high - *low)},
             {"soak_lost", static_cast<double>(sent - answered)}};
 }
 

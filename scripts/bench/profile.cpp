@@ -12,20 +12,24 @@ namespace {
 
 std::string group_of(const std::string& dso, const std::string& program) {
     auto starts = [&](const char* prefix) { return dso.rfind(prefix, 0) == 0; };
-    if (dso == program) return "program";
-    if (starts("liballegro")) return "Allegro";
+    if (dso == program)
+        return "program";
+    if (starts("liballegro"))
+        return "Allegro";
     // Mesa's software rasteriser, its LLVM back end and the code it compiles at run time.
     if (starts("swrast_dri") || starts("libgallium") || starts("libLLVM") || starts("libGL") ||
         starts("libglapi") || starts("libEGL") || starts("libdrm") || starts("libgbm") ||
         starts("[unknown]") || starts("[JIT]") || starts("perf-")) {
         return "graphics driver";
     }
-    if (starts("libX") || starts("libxcb") || starts("libxshmfence")) return "X libraries";
+    if (starts("libX") || starts("libxcb") || starts("libxshmfence"))
+        return "X libraries";
     if (starts("libc.") || starts("libc-") || starts("libm.") || starts("libstdc++") ||
         starts("ld-linux") || starts("libgcc")) {
         return "C and C++ runtime";
     }
-    if (starts("[kernel") || starts("[vdso")) return "kernel";
+    if (starts("[kernel") || starts("[vdso"))
+        return "kernel";
     return "other";
 }
 
@@ -39,26 +43,39 @@ std::map<std::string, double> profile_idle(const harness::VirtualDisplay& displa
     options.cwd = harness::build_dir();
     harness::ButtonsRun run(display, options);
     const auto w = harness::find_window(display.x(), subject.name.c_str());
-    if (!w) return {};
+    if (!w)
+        return {};
     harness::move_to(*w, 700, 20);
 
-    harness::ProcessSpec record;
-    record.program = "/usr/bin/perf";
-    record.args = {"record", "-q", "-e",   "cpu-clock", "-F", "2000", "-p",
-                   std::to_string(run.process().pid()), "-o", data_path, "--", "sleep",
+    harness::ProcessSetup record;
+    record.program = "perf";
+    record.args = {"record",
+                   "-q",
+                   "-e",
+                   "cpu-clock",
+                   "-F",
+                   "2000",
+                   "-p",
+                   std::to_string(run.process().pid()),
+                   "-o",
+                   data_path,
+                   "--",
+                   "sleep",
                    std::to_string(seconds)};
     harness::Process perf(record);
     const auto recorded = perf.wait_exit(std::chrono::seconds(static_cast<int>(seconds) + 60));
     harness::tap_key(*w, XK_Escape);
     run.process().wait_exit();
-    if (!recorded || *recorded != 0) return {};
+    if (!recorded || *recorded != 0)
+        return {};
 
-    harness::ProcessSpec report;
-    report.program = "/usr/bin/perf";
+    harness::ProcessSetup report;
+    report.program = "perf";
     report.args = {"report", "-i", data_path, "--stdio", "--sort", "dso", "-q"};
     harness::Process reader(report);
     std::string text;
-    while (auto line = reader.read_line(std::chrono::seconds(60))) text += *line + "\n";
+    while (auto line = reader.read_line(std::chrono::seconds(60)))
+        text += *line + "\n";
     reader.wait_exit();
 
     std::map<std::string, double> shares;
@@ -69,7 +86,8 @@ std::map<std::string, double> profile_idle(const harness::VirtualDisplay& displa
         double percent = 0;
         char sign = 0;
         std::string dso;
-        if (!(fields >> percent >> sign) || sign != '%') continue;
+        if (!(fields >> percent >> sign) || sign != '%')
+            continue;
         std::getline(fields >> std::ws, dso);
         shares[group_of(dso, subject.name)] += percent;
     }

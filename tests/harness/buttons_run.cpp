@@ -33,24 +33,24 @@ ButtonsRun::ButtonsRun(const VirtualDisplay& display, RunOptions options) : x_(d
         }
     }
 
-    ProcessSpec spec;
-    spec.program = options.program.empty() ? build_dir() + "/buttons" : options.program;
-    spec.args = options.args;
-    spec.cwd = cwd;
-    spec.env.emplace_back("DISPLAY", display.name());
-    spec.unset_env = {"BUTTONS_FAULT", "BUTTONS_TRACE", "LD_PRELOAD"};
+    ProcessSetup setup;
+    setup.program = options.program.empty() ? build_dir() + "/buttons" : options.program;
+    setup.args = options.args;
+    setup.cwd = cwd;
+    setup.env.emplace_back("DISPLAY", display.name());
+    setup.unset_env = {"BUTTONS_FAULT", "BUTTONS_TRACE", "LD_PRELOAD"};
     if (!options.fault.empty() || options.trace) {
-        spec.env.emplace_back("LD_PRELOAD", build_dir() + "/tests/libprobe.so");
+        setup.env.emplace_back("LD_PRELOAD", build_dir() + "/tests/libprobe.so");
     }
     if (!options.fault.empty())
-        spec.env.emplace_back("BUTTONS_FAULT", options.fault);
+        setup.env.emplace_back("BUTTONS_FAULT", options.fault);
     if (options.trace) {
         if (own_dir_.empty())
             own_dir_ = make_temp_dir();
         trace_path_ = own_dir_ + "/trace";
-        spec.env.emplace_back("BUTTONS_TRACE", trace_path_);
+        setup.env.emplace_back("BUTTONS_TRACE", trace_path_);
     }
-    process_ = std::make_unique<Process>(spec);
+    process_ = std::make_unique<Process>(setup);
 }
 
 ButtonsRun::~ButtonsRun() {

@@ -17,20 +17,20 @@ namespace harness {
 
 namespace {
 
-std::vector<std::string> child_environment(const ProcessSpec& spec) {
+std::vector<std::string> child_environment(const ProcessSetup& setup) {
     std::vector<std::string> env;
     for (char** e = environ; *e != nullptr; ++e) {
         const std::string entry = *e;
         const std::string name = entry.substr(0, entry.find('='));
         bool replaced = false;
-        for (const auto& [key, value] : spec.env)
+        for (const auto& [key, value] : setup.env)
             replaced = replaced || key == name;
-        for (const auto& key : spec.unset_env)
+        for (const auto& key : setup.unset_env)
             replaced = replaced || key == name;
         if (!replaced)
             env.push_back(entry);
     }
-    for (const auto& [key, value] : spec.env)
+    for (const auto& [key, value] : setup.env)
         env.push_back(key + "=" + value);
     return env;
 }
@@ -55,7 +55,7 @@ void read_available(int& fd, std::string& into) {
 
 }  // namespace
 
-Process::Process(const ProcessSpec& spec) {
+Process::Process(const ProcessSetup& setup) {
     int out[2];
     int err[2];
     if (pipe2(out, O_CLOEXEC) != 0)
@@ -67,13 +67,13 @@ Process::Process(const ProcessSpec& spec) {
     }
 
     // Everything the child needs is prepared before fork, so the child only execs.
-    std::vector<std::string> args{spec.program};
-    args.insert(args.end(), spec.args.begin(), spec.args.end());
+    std::vector<std::string> args{setup.program};
+    args.insert(args.end(), setup.args.begin(), setup.args.end());
     std::vector<char*> argv;
     for (auto& a : args)
         argv.push_back(a.data());
     argv.push_back(nullptr);
-    std::vector<std::string> env = child_environment(spec);
+    std::vector<std::string> env = child_environment(setup);
     std::vector<char*> envp;
     for (auto& e : env)
         envp.push_back(e.data());
@@ -90,9 +90,9 @@ Process::Process(const ProcessSpec& spec) {
         dup2(err[1], STDERR_FILENO);
         const int null_in = open("/dev/null", O_RDONLY);
         dup2(null_in, STDIN_FILENO);
-        if (!spec.cwd.empty() && chdir(spec.cwd.c_str()) != 0)
+        if (!setup.cwd.empty() && chdir(setup.cwd.c_str()) != 0)
             _exit(127);
-        execve(argv[0], argv.data(), envp.data());
+        execvpe(argv[0], argv.data(), envp.data());
         _exit(127);
     }
     close(out[1]);

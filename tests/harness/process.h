@@ -14,8 +14,8 @@
 
 namespace harness {
 
-struct ProcessSpec {
-    std::string program;                                   // path of the executable
+struct ProcessSetup {
+    std::string program;                                   // a path, or a name looked up on PATH
     std::vector<std::string> args;                         // after argv[0]
     std::string cwd;                                       // empty: the caller's
     std::vector<std::pair<std::string, std::string>> env;  // added to the caller's
@@ -24,7 +24,7 @@ struct ProcessSpec {
 
 class Process {
    public:
-    explicit Process(const ProcessSpec& spec);
+    explicit Process(const ProcessSetup& setup);
     ~Process();
     Process(const Process&) = delete;
     Process& operator=(const Process&) = delete;
