@@ -52,8 +52,7 @@ int main() {
     if (w == nullptr) {
         std::fprintf(stderr, "demo: the window did not appear; %s\n",
                      run.process().error_text().c_str());
-        if (auto status = run.process().wait_exit(std::chrono::seconds(1)))
-            return *status;
+        if (auto status = run.process().wait_exit(std::chrono::seconds(1))) return *status;
         return demo_failed;
     }
 
@@ -73,8 +72,7 @@ int main() {
     const auto status = run.process().wait_exit();
     forward_lines(run.process(), "  ");
     const std::string errors = run.process().error_text();
-    if (!errors.empty())
-        std::fprintf(stderr, "%s", errors.c_str());
+    if (!errors.empty()) std::fprintf(stderr, "%s", errors.c_str());
     if (!status) {
         std::fprintf(stderr, "demo: buttons did not end after Escape\n");
         return demo_failed;

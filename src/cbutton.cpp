@@ -45,14 +45,10 @@ void init_cbutton(CBUTTON* cbutton, int x, int y, int w, int h) {
 }
 
 int is_cbutton_clicked(const CBUTTON* cbutton, int px, int py) {
-    if (px < cbutton->x)
-        return 0;
-    if (py < cbutton->y)
-        return 0;
-    if (px > cbutton->x + cbutton->w - 1)
-        return 0;
-    if (py > cbutton->y + cbutton->h - 1)
-        return 0;
+    if (px < cbutton->x) return 0;
+    if (py < cbutton->y) return 0;
+    if (px > cbutton->x + cbutton->w - 1) return 0;
+    if (py > cbutton->y + cbutton->h - 1) return 0;
     return 1;
 }
 

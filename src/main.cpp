@@ -42,8 +42,7 @@ enum ExitStatus {
 void lay_out_buttons(CBUTTON** buttons, int* button_count) {
     *button_count = first_button_count;
     alloc_cbutton_array(buttons, *button_count);
-    if (*buttons == nullptr)
-        return;
+    if (*buttons == nullptr) return;
     init_cbutton_array(*buttons, *button_count);
     for (int i = 0; i < *button_count; ++i) {
         init_cbutton(&(*buttons)[i], stair_step * i, stair_step * i, stair_width, stair_height);
@@ -51,8 +50,7 @@ void lay_out_buttons(CBUTTON** buttons, int* button_count) {
 
     *button_count = final_button_count;
     realloc_cbutton_array(buttons, *button_count);
-    if (*buttons == nullptr)
-        return;
+    if (*buttons == nullptr) return;
     init_cbutton(&(*buttons)[final_button_count - 1], 0, 0, window_width, window_height);
 }
 
@@ -89,29 +87,20 @@ int main() {
         return exit_out_of_memory;
     }
 
-    if (!al_install_system(ALLEGRO_VERSION_INT, std::atexit))
-        return exit_system;
-    if (!al_install_keyboard())
-        return exit_system;
-    if (!al_install_mouse())
-        return exit_mouse;
-    if (!al_init_primitives_addon())
-        return exit_addons;
-    if (!al_init_font_addon())
-        return exit_addons;
-    if (!al_init_ttf_addon())
-        return exit_addons;
+    if (!al_install_system(ALLEGRO_VERSION_INT, std::atexit)) return exit_system;
+    if (!al_install_keyboard()) return exit_system;
+    if (!al_install_mouse()) return exit_mouse;
+    if (!al_init_primitives_addon()) return exit_addons;
+    if (!al_init_font_addon()) return exit_addons;
+    if (!al_init_ttf_addon()) return exit_addons;
 
     al_set_new_display_flags(ALLEGRO_WINDOWED);
     ALLEGRO_DISPLAY* const display = al_create_display(window_width, window_height);
-    if (display == nullptr)
-        return exit_display;
+    if (display == nullptr) return exit_display;
     ALLEGRO_TIMER* const timer = al_create_timer(frame_period);
-    if (timer == nullptr)
-        return exit_timer;
+    if (timer == nullptr) return exit_timer;
     ALLEGRO_EVENT_QUEUE* const queue = al_create_event_queue();
-    if (queue == nullptr)
-        return exit_queue;
+    if (queue == nullptr) return exit_queue;
 
     al_register_event_source(queue, al_get_display_event_source(display));
     al_register_event_source(queue, al_get_keyboard_event_source());
@@ -141,8 +130,7 @@ int main() {
             al_wait_for_event(queue, &event);
             switch (event.type) {
                 case ALLEGRO_EVENT_KEY_DOWN:
-                    if (event.keyboard.keycode == ALLEGRO_KEY_ESCAPE)
-                        done = true;
+                    if (event.keyboard.keycode == ALLEGRO_KEY_ESCAPE) done = true;
                     break;
                 case ALLEGRO_EVENT_DISPLAY_CLOSE:
                     done = true;
@@ -159,8 +147,7 @@ int main() {
             }
         } while (!al_is_event_queue_empty(queue));
 
-        if (done)
-            break;
+        if (done) break;
     }
 
     free_cbutton_array(&buttons);

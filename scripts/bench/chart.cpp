@@ -65,8 +65,7 @@ bool draw_frame_chart(const std::vector<Series>& series, const std::string& font
     al_set_new_bitmap_flags(ALLEGRO_MEMORY_BITMAP);
     ALLEGRO_BITMAP* const bitmap = al_create_bitmap(width, height);
     ALLEGRO_FONT* const font = al_load_ttf_font(font_path.c_str(), -14, 0);
-    if (bitmap == nullptr || font == nullptr)
-        return false;
+    if (bitmap == nullptr || font == nullptr) return false;
     al_set_target_bitmap(bitmap);
     al_clear_to_color(al_map_rgb(255, 255, 255));
 
@@ -81,8 +80,7 @@ bool draw_frame_chart(const std::vector<Series>& series, const std::string& font
         tallest = std::max(tallest,
                            *std::max_element(histograms.back().begin(), histograms.back().end()));
     }
-    if (tallest <= 0)
-        tallest = 1;
+    if (tallest <= 0) tallest = 1;
 
     for (int ms = static_cast<int>(min_ms); ms <= max_ms; ms += 2) {
         al_draw_line(x_of(ms), top, x_of(ms), bottom, faint, 1);
@@ -98,8 +96,7 @@ bool draw_frame_chart(const std::vector<Series>& series, const std::string& font
         const ALLEGRO_COLOR colour = colours[s % 2];
         for (int b = 0; b < bins; ++b) {
             const float h = static_cast<float>(histograms[s][b] / tallest) * (bottom - top - 20);
-            if (h <= 0)
-                continue;
+            if (h <= 0) continue;
             // Side by side within the bin, so neither series hides the other.
             const float bin_px = x_of(min_ms + bin_ms) - left;
             const float x0 = x_of(min_ms + b * bin_ms) + s * bin_px / 2;

@@ -7,18 +7,14 @@
 #include <cstdlib>
 
 int main() {
-    if (!al_install_system(ALLEGRO_VERSION_INT, std::atexit))
-        return 1;
-    if (!al_install_keyboard() || !al_install_mouse())
-        return 2;
+    if (!al_install_system(ALLEGRO_VERSION_INT, std::atexit)) return 1;
+    if (!al_install_keyboard() || !al_install_mouse()) return 2;
     al_set_new_display_flags(ALLEGRO_WINDOWED);
     ALLEGRO_DISPLAY* const display = al_create_display(800, 600);
-    if (display == nullptr)
-        return 4;
+    if (display == nullptr) return 4;
     ALLEGRO_TIMER* const timer = al_create_timer(1.0f / 60.0f);
     ALLEGRO_EVENT_QUEUE* const queue = al_create_event_queue();
-    if (timer == nullptr || queue == nullptr)
-        return 5;
+    if (timer == nullptr || queue == nullptr) return 5;
     al_register_event_source(queue, al_get_display_event_source(display));
     al_register_event_source(queue, al_get_keyboard_event_source());
     al_register_event_source(queue, al_get_mouse_event_source());
@@ -35,10 +31,8 @@ int main() {
         do {
             ALLEGRO_EVENT event;
             al_wait_for_event(queue, &event);
-            if (event.type == ALLEGRO_EVENT_TIMER)
-                redraw = true;
-            if (event.type == ALLEGRO_EVENT_DISPLAY_CLOSE)
-                done = true;
+            if (event.type == ALLEGRO_EVENT_TIMER) redraw = true;
+            if (event.type == ALLEGRO_EVENT_DISPLAY_CLOSE) done = true;
             if (event.type == ALLEGRO_EVENT_KEY_DOWN &&
                 event.keyboard.keycode == ALLEGRO_KEY_ESCAPE) {
                 done = true;

@@ -50,11 +50,9 @@ void usage() {
 
 bool parse(int argc, char** argv, bench::Settings& s) {
     for (int i = 1; i < argc; ++i) {
-        if (i + 1 >= argc)
-            return false;
+        if (i + 1 >= argc) return false;
         const double value = std::atof(argv[i + 1]);
-        if (value <= 0)
-            return false;
+        if (value <= 0) return false;
         if (std::strcmp(argv[i], "--rounds") == 0) {
             s.rounds = static_cast<int>(value);
         } else if (std::strcmp(argv[i], "--idle") == 0) {
@@ -102,8 +100,7 @@ void print_table(Results& results, const bench::Settings& settings) {
         auto& fl = results["floor"][f.key];
         const double r = ratio(b, fl);
         char ratio_text[32] = "-";
-        if (r != 0)
-            std::snprintf(ratio_text, sizeof ratio_text, "%.2f", r);
+        if (r != 0) std::snprintf(ratio_text, sizeof ratio_text, "%.2f", r);
         std::printf("| %-33s | %-26s | %-26s | %-14s |\n", f.label, cell(b).c_str(),
                     cell(fl).c_str(), ratio_text);
     }
@@ -139,8 +136,7 @@ void write_json(const std::string& path, Results& results, const bench::Settings
             const bench::Spread s = bench::spread(values);
             out << (first ? "\n" : ",\n") << "      \"" << f.key << "\": {\"median\": " << s.median
                 << ", \"min\": " << s.min << ", \"max\": " << s.max << ", \"values\": [";
-            for (size_t i = 0; i < values.size(); ++i)
-                out << (i ? ", " : "") << values[i];
+            for (size_t i = 0; i < values.size(); ++i) out << (i ? ", " : "") << values[i];
             out << "]}";
             first = false;
         }
@@ -200,8 +196,7 @@ int main(int argc, char** argv) {
             for (const auto& [key, value] : bench::measure_soak(display, subject, settings)) {
                 all[key] = value;
             }
-            for (const auto& [key, value] : all)
-                results[subject.name][key].push_back(value);
+            for (const auto& [key, value] : all) results[subject.name][key].push_back(value);
         }
     }
 

@@ -15,15 +15,13 @@ double cpu_seconds(pid_t pid) {
     std::string all((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     // The command name may hold spaces; the fields that follow start after its ')'.
     const size_t close = all.rfind(')');
-    if (close == std::string::npos)
-        return 0;
+    if (close == std::string::npos) return 0;
     std::istringstream fields(all.substr(close + 2));
     std::string field;
     double utime = 0;
     double stime = 0;
     for (int i = 0; fields >> field; ++i) {
-        if (i == 11)
-            utime = std::stod(field);  // field 14 of stat
+        if (i == 11) utime = std::stod(field);  // field 14 of stat
         if (i == 12) {
             stime = std::stod(field);
             break;
@@ -46,8 +44,7 @@ long status_kib(pid_t pid, const char* key) {
 }
 
 double percentile(std::vector<double> values, double p) {
-    if (values.empty())
-        return 0;
+    if (values.empty()) return 0;
     std::sort(values.begin(), values.end());
     const double rank = std::ceil(p / 100.0 * values.size());
     const size_t index = static_cast<size_t>(std::max(1.0, rank)) - 1;
@@ -55,8 +52,7 @@ double percentile(std::vector<double> values, double p) {
 }
 
 Spread spread(const std::vector<double>& values) {
-    if (values.empty())
-        return {};
+    if (values.empty()) return {};
     return {percentile(values, 50), *std::min_element(values.begin(), values.end()),
             *std::max_element(values.begin(), values.end())};
 }

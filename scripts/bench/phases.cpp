@@ -44,8 +44,7 @@ void end_run(harness::ButtonsRun& run, const harness::AppWindow& w, const Subjec
 
 int drain(harness::Process& program, std::chrono::milliseconds quiet) {
     int lines = 0;
-    while (program.read_line(quiet))
-        ++lines;
+    while (program.read_line(quiet)) ++lines;
     return lines;
 }
 
@@ -102,8 +101,7 @@ Figures measure_interaction(const harness::VirtualDisplay& display, const Subjec
     for (int i = 0; i < settings.latency_presses; ++i) {
         const auto sent = Clock::now();
         harness::press(*w, answer_x, answer_y);
-        if (!program.read_line())
-            break;
+        if (!program.read_line()) break;
         latencies.push_back(ms_since(sent));
         harness::release(*w);
         std::this_thread::sleep_for(std::chrono::microseconds(gap_us(rng)));
@@ -131,8 +129,7 @@ Figures measure_pacing(const harness::VirtualDisplay& display, const Subject& su
                        const Settings& settings, std::vector<double>& intervals_ms) {
     harness::ButtonsRun run(display, options_for(subject, true));
     const auto w = window_of(display, subject);
-    if (!w || wait_interactive(display, run.process(), Clock::now()) < 0)
-        return {};
+    if (!w || wait_interactive(display, run.process(), Clock::now()) < 0) return {};
     harness::move_to(*w, answer_x, answer_y);
     // Past start-up, then a window of frames.
     std::this_thread::sleep_for(std::chrono::seconds(1));
@@ -144,10 +141,8 @@ Figures measure_pacing(const harness::VirtualDisplay& display, const Subject& su
     std::vector<double> intervals;
     std::int64_t previous = -1;
     for (size_t i = first; i < trace.size(); ++i) {
-        if (trace[i].what != "flip")
-            continue;
-        if (previous >= 0)
-            intervals.push_back((trace[i].ns - previous) / 1e6);
+        if (trace[i].what != "flip") continue;
+        if (previous >= 0) intervals.push_back((trace[i].ns - previous) / 1e6);
         previous = trace[i].ns;
     }
     intervals_ms.insert(intervals_ms.end(), intervals.begin(), intervals.end());
@@ -160,8 +155,7 @@ Figures measure_soak(const harness::VirtualDisplay& display, const Subject& subj
     harness::ButtonsRun run(display, options_for(subject, false));
     harness::Process& program = run.process();
     const auto w = window_of(display, subject);
-    if (!w || wait_interactive(display, program, Clock::now()) < 0)
-        return {};
+    if (!w || wait_interactive(display, program, Clock::now()) < 0) return {};
     harness::move_to(*w, answer_x, answer_y);
 
     // Resident size once a second; growth is read from the 10th second to the end.

@@ -12,24 +12,20 @@ namespace {
 
 std::string group_of(const std::string& dso, const std::string& program) {
     auto starts = [&](const char* prefix) { return dso.rfind(prefix, 0) == 0; };
-    if (dso == program)
-        return "program";
-    if (starts("liballegro"))
-        return "Allegro";
+    if (dso == program) return "program";
+    if (starts("liballegro")) return "Allegro";
     // Mesa's software rasteriser, its LLVM back end and the code it compiles at run time.
     if (starts("swrast_dri") || starts("libgallium") || starts("libLLVM") || starts("libGL") ||
         starts("libglapi") || starts("libEGL") || starts("libdrm") || starts("libgbm") ||
         starts("[unknown]") || starts("[JIT]") || starts("perf-")) {
         return "graphics driver";
     }
-    if (starts("libX") || starts("libxcb") || starts("libxshmfence"))
-        return "X libraries";
+    if (starts("libX") || starts("libxcb") || starts("libxshmfence")) return "X libraries";
     if (starts("libc.") || starts("libc-") || starts("libm.") || starts("libstdc++") ||
         starts("ld-linux") || starts("libgcc")) {
         return "C and C++ runtime";
     }
-    if (starts("[kernel") || starts("[vdso"))
-        return "kernel";
+    if (starts("[kernel") || starts("[vdso")) return "kernel";
     return "other";
 }
 
@@ -43,8 +39,7 @@ std::map<std::string, double> profile_idle(const harness::VirtualDisplay& displa
     options.cwd = harness::build_dir();
     harness::ButtonsRun run(display, options);
     const auto w = harness::find_window(display.x(), subject.name.c_str());
-    if (!w)
-        return {};
+    if (!w) return {};
     harness::move_to(*w, 700, 20);
 
     harness::ProcessSetup record;
@@ -66,31 +61,36 @@ std::map<std::string, double> profile_idle(const harness::VirtualDisplay& displa
     const auto recorded = perf.wait_exit(std::chrono::seconds(static_cast<int>(seconds) + 60));
     harness::tap_key(*w, XK_Escape);
     run.process().wait_exit();
-    if (!recorded || *recorded != 0)
-        return {};
+    if (!recorded || *recorded != 0) return {};
 
     harness::ProcessSetup report;
     report.program = "perf";
     report.args = {"report", "-i", data_path, "--stdio", "--sort", "dso", "-q"};
     harness::Process reader(report);
     std::string text;
-    while (auto line = reader.read_line(std::chrono::seconds(60)))
-        text += *line + "\n";
+    while (auto line = reader.read_line(std::chrono::seconds(60))) text += *line + "\n";
     reader.wait_exit();
 
+    // Every group is shown, a zero included: "program 0 %" is a finding too.
     std::map<std::string, double> shares;
+    for (const char* group : {"program", "Allegro", "graphics driver", "X libraries",
+                              "C and C++ runtime", "kernel", "other"}) {
+        shares[group] = 0;
+    }
     std::istringstream lines(text);
     std::string line;
+    int parsed = 0;
     while (std::getline(lines, line)) {
         std::istringstream fields(line);
         double percent = 0;
         char sign = 0;
         std::string dso;
-        if (!(fields >> percent >> sign) || sign != '%')
-            continue;
+        if (!(fields >> percent >> sign) || sign != '%') continue;
         std::getline(fields >> std::ws, dso);
         shares[group_of(dso, subject.name)] += percent;
+        ++parsed;
     }
+    if (parsed == 0) return {};
     return shares;
 }
 

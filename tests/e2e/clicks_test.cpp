@@ -55,8 +55,7 @@ TEST_F(WindowTest, ReleasesMotionAndWheelPrintNothing) {
     EXPECT_EQ(read_press_report(), lines_for({1, 11}));
 
     // Drag across other buttons and release there, then scroll (X buttons 4 and 5).
-    for (int i = 0; i <= 40; ++i)
-        harness::move_to(*w, 10 + 10 * i, 10 + 10 * i);
+    for (int i = 0; i <= 40; ++i) harness::move_to(*w, 10 + 10 * i, 10 + 10 * i);
     harness::release(*w);
     click(*w, 400, 300, 4);
     click(*w, 400, 300, 5);
@@ -76,14 +75,12 @@ TEST_F(WindowTest, ABurstOfPressesIsReportedWholeAndInOrder) {
         // Alternate two points whose reports differ, so a lost or swapped press shows.
         const bool odd = i % 2 != 0;
         click(*w, odd ? 400 : 10, odd ? 300 : 10);
-        for (const auto& line : lines_for({odd ? 7 : 1, 11}))
-            expected.push_back(line);
+        for (const auto& line : lines_for({odd ? 7 : 1, 11})) expected.push_back(line);
     }
     std::vector<std::string> got;
     while (got.size() < expected.size()) {
         auto line = program().read_line();
-        if (!line)
-            break;
+        if (!line) break;
         got.push_back(*line);
     }
     EXPECT_EQ(got, expected);

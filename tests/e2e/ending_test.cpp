@@ -17,8 +17,7 @@ constexpr char close_request[] = "event 42";
 long flips_after(const std::vector<TraceLine>& trace, const std::string& what) {
     const auto end = std::find_if(trace.begin(), trace.end(),
                                   [&](const TraceLine& t) { return t.what == what; });
-    if (end == trace.end())
-        return -1;
+    if (end == trace.end()) return -1;
     return std::count_if(end, trace.end(), [](const TraceLine& t) { return t.what == "flip"; });
 }
 

@@ -19,8 +19,7 @@ constexpr std::uint8_t greys[] = {0, 23, 46, 69, 92, 115, 139, 162, 185, 208, 23
 int white_pixels(const Image& shot, int left, int top, int right, int bottom) {
     int count = 0;
     for (int y = top; y < bottom; ++y) {
-        for (int x = left; x < right; ++x)
-            count += shot.at(x, y) == white;
+        for (int x = left; x < right; ++x) count += shot.at(x, y) == white;
     }
     return count;
 }
@@ -74,10 +73,8 @@ TEST_F(WindowTest, FramesFollowTheSixtyHertzTimerOnePerTickAtMost) {
     std::vector<std::int64_t> flips;
     int ticks_since_flip = 1;  // the first frame is painted before any tick
     for (const TraceLine& t : trace) {
-        if (t.what == "event 30")
-            ++ticks_since_flip;
-        if (t.what != "flip")
-            continue;
+        if (t.what == "event 30") ++ticks_since_flip;
+        if (t.what != "flip") continue;
         EXPECT_GE(ticks_since_flip, 1) << "frame " << flips.size() << " without a tick";
         ticks_since_flip = 0;
         flips.push_back(t.ns);

@@ -33,8 +33,7 @@ class WindowTest : public testing::Test {
         std::vector<std::string> lines;
         while (auto line = program().read_line()) {
             lines.push_back(*line);
-            if (*line == "Button #11 clicked.")
-                break;
+            if (*line == "Button #11 clicked.") break;
         }
         return lines;
     }
@@ -42,8 +41,7 @@ class WindowTest : public testing::Test {
     // The lines a numbered list of buttons prints, in that order.
     static std::vector<std::string> lines_for(std::initializer_list<int> numbers) {
         std::vector<std::string> lines;
-        for (int n : numbers)
-            lines.push_back("Button #" + std::to_string(n) + " clicked.");
+        for (int n : numbers) lines.push_back("Button #" + std::to_string(n) + " clicked.");
         return lines;
     }
 

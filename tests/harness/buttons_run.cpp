@@ -42,11 +42,9 @@ ButtonsRun::ButtonsRun(const VirtualDisplay& display, RunOptions options) : x_(d
     if (!options.fault.empty() || options.trace) {
         setup.env.emplace_back("LD_PRELOAD", build_dir() + "/tests/libprobe.so");
     }
-    if (!options.fault.empty())
-        setup.env.emplace_back("BUTTONS_FAULT", options.fault);
+    if (!options.fault.empty()) setup.env.emplace_back("BUTTONS_FAULT", options.fault);
     if (options.trace) {
-        if (own_dir_.empty())
-            own_dir_ = make_temp_dir();
+        if (own_dir_.empty()) own_dir_ = make_temp_dir();
         trace_path_ = own_dir_ + "/trace";
         setup.env.emplace_back("BUTTONS_TRACE", trace_path_);
     }
@@ -64,8 +62,7 @@ ButtonsRun::~ButtonsRun() {
 const AppWindow* ButtonsRun::wait_ready(std::chrono::milliseconds limit) {
     const auto deadline = std::chrono::steady_clock::now() + limit;
     window_ = find_window(x_, "buttons", limit);
-    if (!window_)
-        return nullptr;
+    if (!window_) return nullptr;
     // The full-window button's uncovered corner turns grey 231 with the first frame,
     // which is painted only after every event source is registered.
     const bool painted = wait_until(
@@ -75,8 +72,7 @@ const AppWindow* ButtonsRun::wait_ready(std::chrono::milliseconds limit) {
         },
         std::chrono::duration_cast<std::chrono::milliseconds>(deadline -
                                                               std::chrono::steady_clock::now()));
-    if (!painted)
-        return nullptr;
+    if (!painted) return nullptr;
     move_to(*window_, window_->width / 2, window_->height / 2);
     return &*window_;
 }

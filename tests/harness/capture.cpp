@@ -14,11 +14,9 @@ namespace {
 
 // The 8-bit value of a channel given its mask in the pixel.
 std::uint8_t channel(unsigned long pixel, unsigned long mask) {
-    if (mask == 0)
-        return 0;
+    if (mask == 0) return 0;
     int shift = 0;
-    while (((mask >> shift) & 1u) == 0)
-        ++shift;
+    while (((mask >> shift) & 1u) == 0) ++shift;
     const unsigned long max = mask >> shift;
     return static_cast<std::uint8_t>(((pixel & mask) >> shift) * 255 / max);
 }
@@ -29,8 +27,7 @@ Image capture(const AppWindow& w) {
     Image image;
     XImage* const x_image = XGetImage(w.x, w.id, 0, 0, static_cast<unsigned>(w.width),
                                       static_cast<unsigned>(w.height), AllPlanes, ZPixmap);
-    if (x_image == nullptr)
-        return image;
+    if (x_image == nullptr) return image;
     image.width = w.width;
     image.height = w.height;
     image.pixels.reserve(static_cast<size_t>(w.width) * w.height);
@@ -46,8 +43,7 @@ Image capture(const AppWindow& w) {
 }
 
 bool save_png(const Image& image, const std::string& path) {
-    if (image.empty())
-        return false;
+    if (image.empty()) return false;
     png_image png{};
     png.version = PNG_IMAGE_VERSION;
     png.width = static_cast<png_uint_32>(image.width);

@@ -23,21 +23,16 @@ std::vector<std::string> child_environment(const ProcessSetup& setup) {
         const std::string entry = *e;
         const std::string name = entry.substr(0, entry.find('='));
         bool replaced = false;
-        for (const auto& [key, value] : setup.env)
-            replaced = replaced || key == name;
-        for (const auto& key : setup.unset_env)
-            replaced = replaced || key == name;
-        if (!replaced)
-            env.push_back(entry);
+        for (const auto& [key, value] : setup.env) replaced = replaced || key == name;
+        for (const auto& key : setup.unset_env) replaced = replaced || key == name;
+        if (!replaced) env.push_back(entry);
     }
-    for (const auto& [key, value] : setup.env)
-        env.push_back(key + "=" + value);
+    for (const auto& [key, value] : setup.env) env.push_back(key + "=" + value);
     return env;
 }
 
 void read_available(int& fd, std::string& into) {
-    if (fd < 0)
-        return;
+    if (fd < 0) return;
     char buffer[4096];
     for (;;) {
         const ssize_t n = read(fd, buffer, sizeof buffer);
@@ -58,8 +53,7 @@ void read_available(int& fd, std::string& into) {
 Process::Process(const ProcessSetup& setup) {
     int out[2];
     int err[2];
-    if (pipe2(out, O_CLOEXEC) != 0)
-        return;
+    if (pipe2(out, O_CLOEXEC) != 0) return;
     if (pipe2(err, O_CLOEXEC) != 0) {
         close(out[0]);
         close(out[1]);
@@ -70,13 +64,11 @@ Process::Process(const ProcessSetup& setup) {
     std::vector<std::string> args{setup.program};
     args.insert(args.end(), setup.args.begin(), setup.args.end());
     std::vector<char*> argv;
-    for (auto& a : args)
-        argv.push_back(a.data());
+    for (auto& a : args) argv.push_back(a.data());
     argv.push_back(nullptr);
     std::vector<std::string> env = child_environment(setup);
     std::vector<char*> envp;
-    for (auto& e : env)
-        envp.push_back(e.data());
+    for (auto& e : env) envp.push_back(e.data());
     envp.push_back(nullptr);
     const pid_t parent = getpid();
 
@@ -84,14 +76,12 @@ Process::Process(const ProcessSetup& setup) {
     if (pid_ == 0) {
         // Dies with the test, so no program outlives a crashed test.
         prctl(PR_SET_PDEATHSIG, SIGKILL);
-        if (getppid() != parent)
-            _exit(127);
+        if (getppid() != parent) _exit(127);
         dup2(out[1], STDOUT_FILENO);
         dup2(err[1], STDERR_FILENO);
         const int null_in = open("/dev/null", O_RDONLY);
         dup2(null_in, STDIN_FILENO);
-        if (!setup.cwd.empty() && chdir(setup.cwd.c_str()) != 0)
-            _exit(127);
+        if (!setup.cwd.empty() && chdir(setup.cwd.c_str()) != 0) _exit(127);
         execvpe(argv[0], argv.data(), envp.data());
         _exit(127);
     }
@@ -110,16 +100,13 @@ Process::Process(const ProcessSetup& setup) {
 
 Process::~Process() {
     kill_now();
-    if (out_fd_ >= 0)
-        close(out_fd_);
-    if (err_fd_ >= 0)
-        close(err_fd_);
+    if (out_fd_ >= 0) close(out_fd_);
+    if (err_fd_ >= 0) close(err_fd_);
 }
 
 void Process::pump(int timeout_ms) {
     pollfd fds[2] = {{out_fd_, POLLIN, 0}, {err_fd_, POLLIN, 0}};
-    if (out_fd_ >= 0 || err_fd_ >= 0)
-        poll(fds, 2, timeout_ms);
+    if (out_fd_ >= 0 || err_fd_ >= 0) poll(fds, 2, timeout_ms);
     read_available(out_fd_, out_);
     read_available(err_fd_, err_);
 }
@@ -135,8 +122,7 @@ std::optional<std::string> Process::read_line(std::chrono::milliseconds limit) {
         }
         const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
             deadline - std::chrono::steady_clock::now());
-        if (left.count() <= 0 || out_fd_ < 0)
-            return std::nullopt;
+        if (left.count() <= 0 || out_fd_ < 0) return std::nullopt;
         pump(static_cast<int>(std::min<long>(left.count(), 50)));
     }
 }
@@ -151,18 +137,15 @@ std::string Process::take_output() {
 std::string Process::error_text() {
     pump(0);
     if (!running()) {
-        while (err_fd_ >= 0)
-            pump(50);
+        while (err_fd_ >= 0) pump(50);
     }
     return err_;
 }
 
 bool Process::running() {
-    if (pid_ <= 0 || status_)
-        return false;
+    if (pid_ <= 0 || status_) return false;
     int raw = 0;
-    if (waitpid(pid_, &raw, WNOHANG) != pid_)
-        return true;
+    if (waitpid(pid_, &raw, WNOHANG) != pid_) return true;
     status_ = WIFEXITED(raw) ? WEXITSTATUS(raw) : 128 + WTERMSIG(raw);
     return false;
 }

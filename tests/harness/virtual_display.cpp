@@ -28,8 +28,7 @@ VirtualDisplay::VirtualDisplay() {
     pid_ = fork();
     if (pid_ == 0) {
         prctl(PR_SET_PDEATHSIG, SIGTERM);
-        if (getppid() != parent)
-            _exit(127);
+        if (getppid() != parent) _exit(127);
         close(ready[0]);
         const int null_fd = open("/dev/null", O_RDWR);
         dup2(null_fd, STDIN_FILENO);
@@ -51,12 +50,10 @@ VirtualDisplay::VirtualDisplay() {
     const auto deadline = std::chrono::steady_clock::now() + patience;
     while (number.find('\n') == std::string::npos && std::chrono::steady_clock::now() < deadline) {
         pollfd p{ready[0], POLLIN, 0};
-        if (poll(&p, 1, 100) <= 0)
-            continue;
+        if (poll(&p, 1, 100) <= 0) continue;
         char c[16];
         const ssize_t n = read(ready[0], c, sizeof c);
-        if (n <= 0)
-            break;
+        if (n <= 0) break;
         number.append(c, static_cast<size_t>(n));
     }
     close(ready[0]);
@@ -66,13 +63,11 @@ VirtualDisplay::VirtualDisplay() {
     }
     name_ = ":" + number.substr(0, number.find('\n'));
     x_ = XOpenDisplay(name_.c_str());
-    if (x_ == nullptr)
-        error_ = "cannot connect to Xvfb on " + name_;
+    if (x_ == nullptr) error_ = "cannot connect to Xvfb on " + name_;
 }
 
 VirtualDisplay::~VirtualDisplay() {
-    if (x_ != nullptr)
-        XCloseDisplay(x_);
+    if (x_ != nullptr) XCloseDisplay(x_);
     if (pid_ > 0) {
         kill(pid_, SIGTERM);
         int status = 0;

@@ -17,8 +17,7 @@ namespace {
 // the same in either encoding.
 bool has_name(Display* x, Window w, const char* name) {
     XTextProperty title{};
-    if (XGetWMName(x, w, &title) == 0 || title.value == nullptr)
-        return false;
+    if (XGetWMName(x, w, &title) == 0 || title.value == nullptr) return false;
     const bool same =
         title.nitems == std::strlen(name) && std::memcmp(title.value, name, title.nitems) == 0;
     XFree(title.value);
@@ -35,11 +34,9 @@ void for_each_top_level(Display* x, Visit visit) {
         return;
     }
     for (unsigned i = 0; i < count; ++i) {
-        if (visit(children[i]))
-            break;
+        if (visit(children[i])) break;
     }
-    if (children != nullptr)
-        XFree(children);
+    if (children != nullptr) XFree(children);
 }
 
 void flush(Display* x) {
@@ -58,8 +55,7 @@ std::optional<AppWindow> find_window(Display* x, const char* name,
                 if (XGetWindowAttributes(x, w, &a) == 0 || a.map_state != IsViewable) {
                     return false;
                 }
-                if (!has_name(x, w, name))
-                    return false;
+                if (!has_name(x, w, name)) return false;
                 int left = 0;
                 int top = 0;
                 Window child = 0;

@@ -39,15 +39,13 @@ int trace_fd() {
 // lines whole.
 void trace(const char* what) {
     const int fd = trace_fd();
-    if (fd < 0)
-        return;
+    if (fd < 0) return;
     timespec now{};
     clock_gettime(CLOCK_MONOTONIC, &now);
     char line[96];
     const int n = std::snprintf(line, sizeof line, "%lld %s\n",
                                 now.tv_sec * 1000000000LL + now.tv_nsec, what);
-    if (n > 0)
-        (void)!write(fd, line, static_cast<size_t>(n));
+    if (n > 0) (void)!write(fd, line, static_cast<size_t>(n));
 }
 
 template <typename F>
@@ -57,8 +55,7 @@ F real(const char* name) {
 
 // The set-up calls that take nothing and answer true on success.
 bool unless_failing(const char* call) {
-    if (fails(call))
-        return false;
+    if (fails(call)) return false;
     return real<bool (*)()>(call)();
 }
 
@@ -67,20 +64,17 @@ bool unless_failing(const char* call) {
 extern "C" {
 
 void* calloc(size_t count, size_t size) {
-    if (count == first_count && size == record_size && fails("calloc"))
-        return nullptr;
+    if (count == first_count && size == record_size && fails("calloc")) return nullptr;
     return __libc_calloc(count, size);
 }
 
 void* realloc(void* block, size_t size) {
-    if (size == grown_bytes && fails("realloc"))
-        return nullptr;
+    if (size == grown_bytes && fails("realloc")) return nullptr;
     return __libc_realloc(block, size);
 }
 
 bool al_install_system(int version, int (*atexit_ptr)(void (*)(void))) {
-    if (fails("al_install_system"))
-        return false;
+    if (fails("al_install_system")) return false;
     return real<bool (*)(int, int (*)(void (*)(void)))>("al_install_system")(version, atexit_ptr);
 }
 
@@ -102,8 +96,7 @@ bool al_init_ttf_addon(void) {
 
 ALLEGRO_DISPLAY* al_create_display(int w, int h) {
     trace("create_display");
-    if (fails("al_create_display"))
-        return nullptr;
+    if (fails("al_create_display")) return nullptr;
     return real<ALLEGRO_DISPLAY* (*)(int, int)>("al_create_display")(w, h);
 }
 
@@ -111,14 +104,12 @@ ALLEGRO_TIMER* al_create_timer(double seconds) {
     char what[48];
     std::snprintf(what, sizeof what, "create_timer %.9g", seconds);
     trace(what);
-    if (fails("al_create_timer"))
-        return nullptr;
+    if (fails("al_create_timer")) return nullptr;
     return real<ALLEGRO_TIMER* (*)(double)>("al_create_timer")(seconds);
 }
 
 ALLEGRO_EVENT_QUEUE* al_create_event_queue(void) {
-    if (fails("al_create_event_queue"))
-        return nullptr;
+    if (fails("al_create_event_queue")) return nullptr;
     return real<ALLEGRO_EVENT_QUEUE* (*)(void)>("al_create_event_queue")();
 }
 

@@ -51,8 +51,7 @@ TEST(ReallocCbuttonArray, GrowingKeepsTheFirstRecords) {
     CBUTTON* buttons = nullptr;
     alloc_cbutton_array(&buttons, 10);
     ASSERT_NE(buttons, nullptr);
-    for (int i = 0; i < 10; ++i)
-        init_cbutton(&buttons[i], 50 * i, 50 * i, 300, 50);
+    for (int i = 0; i < 10; ++i) init_cbutton(&buttons[i], 50 * i, 50 * i, 300, 50);
 
     realloc_cbutton_array(&buttons, 11);
     ASSERT_NE(buttons, nullptr);

@@ -186,16 +186,25 @@ TEST_F(DrawCbutton, WithoutAFontPaintsFillAndOutlineOnly) {
 }
 
 TEST_F(DrawCbutton, LeavesTheCallersBlenderAsItWas) {
-    al_set_blender(ALLEGRO_DEST_MINUS_SRC, ALLEGRO_ALPHA, ALLEGRO_INVERSE_SRC_COLOR);
+    al_set_separate_blender(ALLEGRO_DEST_MINUS_SRC, ALLEGRO_ALPHA, ALLEGRO_INVERSE_SRC_COLOR,
+                            ALLEGRO_ADD, ALLEGRO_ZERO, ALLEGRO_ONE);
     draw(button, 7, font_);
-    int op = 0;
-    int src = 0;
-    int dst = 0;
-    al_get_blender(&op, &src, &dst);
+    int got[6] = {};
+    al_get_separate_blender(&got[0], &got[1], &got[2], &got[3], &got[4], &got[5]);
     al_set_blender(ALLEGRO_ADD, ALLEGRO_ONE, ALLEGRO_INVERSE_ALPHA);
-    EXPECT_EQ(op, ALLEGRO_DEST_MINUS_SRC);
-    EXPECT_EQ(src, ALLEGRO_ALPHA);
-    EXPECT_EQ(dst, ALLEGRO_INVERSE_SRC_COLOR);
+    const int expected[6] = {
+        ALLEGRO_DEST_MINUS_SRC, ALLEGRO_ALPHA, ALLEGRO_INVERSE_SRC_COLOR, ALLEGRO_ADD,
+        ALLEGRO_ZERO,           ALLEGRO_ONE};
+    for (int i = 0; i < 6; ++i) EXPECT_EQ(got[i], expected[i]) << "blender part " << i;
+}
+
+TEST_F(DrawCbutton, ATranslucentFillBlendsWithWhatLiesBeneath) {
+    // Premultiplied half-transparent red over the background.
+    draw_cbutton(&button, al_map_rgba(128, 0, 0, 128), 7, nullptr);
+    const Rgb got = at(60, 50);
+    EXPECT_NEAR(got.r, 128 + background.r / 2, 1);
+    EXPECT_NEAR(got.g, background.g / 2, 1);
+    EXPECT_NEAR(got.b, background.b / 2, 1);
 }
 
 TEST_F(DrawCbutton, PaintsOverWhatIsThereWithoutClearing) {
