@@ -22,7 +22,7 @@ constexpr int stair_step = 50;
 constexpr int stair_width = 300;
 constexpr int stair_height = 50;
 constexpr char font_file[] = "verdana.ttf";
-constexpr int font_size = -20;  // negative: the size is the glyphs' pixel height
+constexpr int font_size = -20;  // negative: the total height of the glyphs, in pixels
 constexpr int grey_scale = 255;
 
 // Exit statuses; the program prints nothing when set-up fails, the status says it all.

@@ -36,6 +36,7 @@ const Figure figures[] = {
     {"frame_p50_ms", "frame interval p50, ms"},
     {"frame_p99_ms", "frame interval p99, ms"},
     {"soak_growth_kib", "soak growth 10th to last s, KiB"},
+    {"soak_low_growth_kib", "soak growth of lowest size, KiB"},
     {"soak_swing_kib", "soak resident size swing, KiB"},
     {"soak_lost", "soak presses lost"},
 };
@@ -79,7 +80,7 @@ std::string today() {
 std::string cell(const std::vector<double>& values) {
     const bench::Spread s = bench::spread(values);
     char text[64];
-    std::snprintf(text, sizeof text, "%.2f (%.2f-%.2f)", s.median, s.min, s.max);
+    std::snprintf(text, sizeof text, "%.2f [%.2f, %.2f]", s.median, s.min, s.max);
     return text;
 }
 
@@ -91,7 +92,7 @@ double ratio(const std::vector<double>& a, const std::vector<double>& b) {
 void print_table(Results& results, const bench::Settings& settings) {
     std::printf("\n%d rounds, %ld cores, %s\n\n", settings.rounds, sysconf(_SC_NPROCESSORS_ONLN),
                 today().c_str());
-    std::printf("| %-33s | %-26s | %-26s | %-14s |\n", "median (min-max)", "buttons", "floor",
+    std::printf("| %-33s | %-26s | %-26s | %-14s |\n", "median [min, max]", "buttons", "floor",
                 "buttons/floor");
     std::printf("|%s|%s|%s|%s|\n", std::string(35, '-').c_str(), std::string(28, '-').c_str(),
                 std::string(28, '-').c_str(), std::string(16, '-').c_str());

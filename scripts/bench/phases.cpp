@@ -183,8 +183,14 @@ Figures measure_soak(const harness::VirtualDisplay& display, const Subject& subj
     answered += drain(program, std::chrono::seconds(2));
     end_run(run, *w, subject);
 
+    // The driver takes and gives back about a megabyte of heap while drawing, so single
+    // samples swing; a leak shows as a rise of the lowest size, early against late.
     const auto [low, high] = std::minmax_element(samples_kib.begin(), samples_kib.end());
+    const size_t window = std::max<size_t>(1, std::min<size_t>(10, samples_kib.size() / 2));
+    const long early_low = *std::min_element(samples_kib.begin(), samples_kib.begin() + window);
+    const long late_low = *std::min_element(samples_kib.end() - window, samples_kib.end());
     return {{"soak_growth_kib", static_cast<double>(samples_kib.back() - samples_kib.front())},
+            {"soak_low_growth_kib", static_cast<double>(late_low - early_low)},
             {"soak_swing_kib", static_cast<double>(*high - *low)},
             {"soak_lost", static_cast<double>(sent - answered)}};
 }
