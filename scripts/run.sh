@@ -15,9 +15,9 @@ status=$?
 case $status in
   0) ;;
   1) echo "buttons: exit status 1: Allegro's system or its keyboard driver could not be installed." ;;
-  2) echo "buttons: exit status 2: the mouse driver could not be installed." ;;
+  2) echo "buttons: exit status 2: the mouse driver could not be installed (is the display ${DISPLAY:-} reachable?)." ;;
   3) echo "buttons: exit status 3: the primitives, font or TrueType add-on could not be initialised." ;;
-  4) echo "buttons: exit status 4: the 800 x 600 window could not be created (is the display reachable?)." ;;
+  4) echo "buttons: exit status 4: the 800 x 600 window could not be created (is the display ${DISPLAY:-} reachable?)." ;;
   5) echo "buttons: exit status 5: the frame timer could not be created." ;;
   6) echo "buttons: exit status 6: the event queue could not be created." ;;
   7) echo "buttons: exit status 7: the heap could not supply the button array." ;;
