@@ -71,12 +71,13 @@ TEST_F(WindowTest, FramesFollowTheSixtyHertzTimerOnePerTickAtMost) {
     }));
 
     std::vector<std::int64_t> flips;
-    int ticks_since_flip = 1;  // the first frame is painted before any tick
+    int asks_since_flip = 1;  // the first frame is painted before any tick
     for (const TraceLine& t : trace) {
-        if (t.what == "event 30") ++ticks_since_flip;
+        // A tick asks for a frame, and so does a regained display.
+        if (t.what == "event 30" || t.what == "event 44") ++asks_since_flip;
         if (t.what != "flip") continue;
-        EXPECT_GE(ticks_since_flip, 1) << "frame " << flips.size() << " without a tick";
-        ticks_since_flip = 0;
+        EXPECT_GE(asks_since_flip, 1) << "frame " << flips.size() << " that nothing asked for";
+        asks_since_flip = 0;
         flips.push_back(t.ns);
     }
     EXPECT_EQ(
