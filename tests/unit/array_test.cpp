@@ -116,7 +116,12 @@ TEST(InitCbutton, StoresTheFieldsInOrder) {
     EXPECT_EQ(b.h, -7);
 }
 
-using CbuttonArrayDeathTest = testing::Test;
+// Re-executes the test binary for each death, so Allegro's threads from other tests in
+// the same process cannot get in the way.
+class CbuttonArrayDeathTest : public testing::Test {
+protected:
+    void SetUp() override { GTEST_FLAG_SET(death_test_style, "threadsafe"); }
+};
 
 TEST_F(CbuttonArrayDeathTest, NullAddressOfThePointerStopsAtTheAssertion) {
     EXPECT_DEATH(free_cbutton_array(nullptr), "cbuttonp");
