@@ -21,27 +21,6 @@ using Clock = std::chrono::steady_clock;
 constexpr int answer_x = 700;
 constexpr int answer_y = 20;
 
-harness::RunOptions options_for(const Subject& subject, bool trace) {
-    harness::RunOptions options;
-    options.program = subject.program;
-    options.cwd = harness::build_dir();
-    options.trace = trace;
-    return options;
-}
-
-// The window, found as soon as it is mapped.
-std::optional<harness::AppWindow> window_of(const harness::VirtualDisplay& display,
-                                            const Subject& subject) {
-    return harness::find_window(display.x(), subject.name.c_str());
-}
-
-void end_run(harness::ButtonsRun& run, const harness::AppWindow& w, const Subject& subject) {
-    harness::tap_key(w, XK_Escape);
-    if (!run.process().wait_exit()) {
-        std::fprintf(stderr, "bench: %s did not end on Escape\n", subject.name.c_str());
-    }
-}
-
 int drain(harness::Process& program, std::chrono::milliseconds quiet) {
     int lines = 0;
     while (program.read_line(quiet)) ++lines;
@@ -66,6 +45,26 @@ double wait_interactive(const harness::VirtualDisplay& display, harness::Process
 }
 
 }  // namespace
+
+harness::RunOptions options_for(const Subject& subject, bool trace) {
+    harness::RunOptions options;
+    options.program = subject.program;
+    options.cwd = harness::build_dir();
+    options.trace = trace;
+    return options;
+}
+
+std::optional<harness::AppWindow> window_of(const harness::VirtualDisplay& display,
+                                            const Subject& subject) {
+    return harness::find_window(display.x(), subject.name.c_str());
+}
+
+void end_run(harness::ButtonsRun& run, const harness::AppWindow& w, const Subject& subject) {
+    harness::tap_key(w, XK_Escape);
+    if (!run.process().wait_exit()) {
+        std::fprintf(stderr, "bench: %s did not end on Escape\n", subject.name.c_str());
+    }
+}
 
 Figures measure_interaction(const harness::VirtualDisplay& display, const Subject& subject,
                             const Settings& settings) {

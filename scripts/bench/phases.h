@@ -26,6 +26,14 @@ struct Settings {
 // Figure name to value, for one round of one program.
 using Figures = std::map<std::string, double>;
 
+// Options that run the subject in the build directory, traced by the probe or not.
+harness::RunOptions options_for(const Subject& subject, bool trace);
+// The subject's window, found as soon as it is mapped.
+std::optional<harness::AppWindow> window_of(const harness::VirtualDisplay& display,
+                                            const Subject& subject);
+// Ends the run with Escape, as a user would, and waits for the program to go.
+void end_run(harness::ButtonsRun& run, const harness::AppWindow& w, const Subject& subject);
+
 // Start-up, idle cost, memory, click latency and the burst, on one run.
 Figures measure_interaction(const harness::VirtualDisplay& display, const Subject& subject,
                             const Settings& settings);

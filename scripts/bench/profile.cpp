@@ -2,8 +2,6 @@
 // perf report by shared object, grouped.
 #include "profile.h"
 
-#include <X11/keysym.h>
-
 #include <sstream>
 
 namespace bench {
@@ -34,11 +32,8 @@ std::string group_of(const std::string& dso, const std::string& program) {
 std::map<std::string, double> profile_idle(const harness::VirtualDisplay& display,
                                            const Subject& subject, double seconds,
                                            const std::string& data_path) {
-    harness::RunOptions options;
-    options.program = subject.program;
-    options.cwd = harness::build_dir();
-    harness::ButtonsRun run(display, options);
-    const auto w = harness::find_window(display.x(), subject.name.c_str());
+    harness::ButtonsRun run(display, options_for(subject, false));
+    const auto w = window_of(display, subject);
     if (!w) return {};
     harness::move_to(*w, 700, 20);
 
@@ -59,8 +54,7 @@ std::map<std::string, double> profile_idle(const harness::VirtualDisplay& displa
                    std::to_string(seconds)};
     harness::Process perf(record);
     const auto recorded = perf.wait_exit(std::chrono::seconds(static_cast<int>(seconds) + 60));
-    harness::tap_key(*w, XK_Escape);
-    run.process().wait_exit();
+    end_run(run, *w, subject);
     if (!recorded || *recorded != 0) return {};
 
     harness::ProcessSetup report;

@@ -18,7 +18,7 @@ long flips_after(const std::vector<TraceLine>& trace, const std::string& what) {
     const auto end = std::find_if(trace.begin(), trace.end(),
                                   [&](const TraceLine& t) { return t.what == what; });
     if (end == trace.end()) return -1;
-    return std::count_if(end, trace.end(), [](const TraceLine& t) { return t.what == "flip"; });
+    return harness::count_traced(trace, "flip", end - trace.begin());
 }
 
 struct Ending {
@@ -46,11 +46,8 @@ TEST_P(EndingTest, EndsWithStatusZeroAndPaintsNoFurtherFrame) {
     const harness::AppWindow* w = launch_ready(options);
     ASSERT_NE(w, nullptr);
     // Let frames run for a while so that ticks are in flight when the end arrives.
-    ASSERT_TRUE(harness::wait_until([&] {
-        const std::vector<TraceLine> trace = run_->trace();
-        return std::count_if(trace.begin(), trace.end(),
-                             [](const TraceLine& t) { return t.what == "flip"; }) >= 10;
-    }));
+    ASSERT_TRUE(
+        harness::wait_until([&] { return harness::count_traced(run_->trace(), "flip") >= 10; }));
 
     GetParam().end(*w);
     EXPECT_EQ(program().wait_exit(), 0);

@@ -1,5 +1,4 @@
 // What the window shows, read back from the X server, and when frames are painted.
-#include <algorithm>
 
 #include "capture.h"
 #include "window_test.h"
@@ -66,8 +65,7 @@ TEST_F(WindowTest, FramesFollowTheSixtyHertzTimerOnePerTickAtMost) {
     std::vector<TraceLine> trace;
     ASSERT_TRUE(harness::wait_until([&] {
         trace = run_->trace();
-        return std::count_if(trace.begin(), trace.end(),
-                             [](const TraceLine& t) { return t.what == "flip"; }) >= 90;
+        return harness::count_traced(trace, "flip") >= 90;
     }));
 
     std::vector<std::int64_t> flips;
@@ -80,10 +78,7 @@ TEST_F(WindowTest, FramesFollowTheSixtyHertzTimerOnePerTickAtMost) {
         asks_since_flip = 0;
         flips.push_back(t.ns);
     }
-    EXPECT_EQ(
-        std::count_if(trace.begin(), trace.end(),
-                      [](const TraceLine& t) { return t.what == "create_timer 0.0166666675"; }),
-        1);
+    EXPECT_EQ(harness::count_traced(trace, "create_timer 0.0166666675"), 1);
     // Reported, not asserted: the rate depends on the machine.
     const double seconds = (flips.back() - flips[1]) / 1e9;
     RecordProperty("frames_per_second", std::to_string((flips.size() - 2) / seconds));

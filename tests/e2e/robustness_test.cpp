@@ -2,6 +2,8 @@
 // missing font does not stop it.
 #include <X11/keysym.h>
 
+#include <algorithm>
+
 #include "window_test.h"
 
 namespace {

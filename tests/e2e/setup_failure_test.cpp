@@ -29,11 +29,8 @@ TEST_P(SetupFailureTest, EndsWithItsStatusAndPrintsNothing) {
     EXPECT_EQ(program().error_text(), "");
 
     const std::vector<harness::TraceLine> trace = run_->trace();
-    const bool created = std::any_of(trace.begin(), trace.end(),
-                                     [](const auto& t) { return t.what == "create_display"; });
-    EXPECT_EQ(created, f.window_created);
-    EXPECT_FALSE(
-        std::any_of(trace.begin(), trace.end(), [](const auto& t) { return t.what == "flip"; }));
+    EXPECT_EQ(harness::count_traced(trace, "create_display") > 0, f.window_created);
+    EXPECT_EQ(harness::count_traced(trace, "flip"), 0);
 }
 
 INSTANTIATE_TEST_SUITE_P(

@@ -77,6 +77,12 @@ const AppWindow* ButtonsRun::wait_ready(std::chrono::milliseconds limit) {
     return &*window_;
 }
 
+long count_traced(const std::vector<TraceLine>& trace, const std::string& what, std::size_t from) {
+    long count = 0;
+    for (std::size_t i = from; i < trace.size(); ++i) count += trace[i].what == what;
+    return count;
+}
+
 std::vector<TraceLine> ButtonsRun::trace() const {
     std::vector<TraceLine> lines;
     std::ifstream in(trace_path_);

@@ -32,6 +32,10 @@ struct TraceLine {
     std::string what;  // "flip", "create_display", "event <type> [<keycode>]"
 };
 
+// How many lines of the trace, from `from` on, say exactly `what`.
+long count_traced(const std::vector<TraceLine>& trace, const std::string& what,
+                  std::size_t from = 0);
+
 class ButtonsRun {
    public:
     ButtonsRun(const VirtualDisplay& display, RunOptions options = {});
@@ -43,7 +47,6 @@ class ButtonsRun {
     // Waits for the window and its first painted frame; the pointer then rests inside
     // the window, so key presses reach it. Nothing when that did not happen in time.
     const AppWindow* wait_ready(std::chrono::milliseconds limit = patience);
-    const AppWindow& window() const { return *window_; }
 
     std::vector<TraceLine> trace() const;
 

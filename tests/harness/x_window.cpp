@@ -69,12 +69,6 @@ std::optional<AppWindow> find_window(Display* x, const char* name,
     return found;
 }
 
-bool window_exists(Display* x, const char* name) {
-    bool exists = false;
-    for_each_top_level(x, [&](Window w) { return exists = has_name(x, w, name); });
-    return exists;
-}
-
 void move_to(const AppWindow& w, int x, int y) {
     XTestFakeMotionEvent(w.x, DefaultScreen(w.x), w.left + x, w.top + y, CurrentTime);
     flush(w.x);

@@ -22,8 +22,6 @@ struct AppWindow {
 // The first viewable top-level window with this name, once it appears.
 std::optional<AppWindow> find_window(Display* x, const char* name,
                                      std::chrono::milliseconds limit = patience);
-// Whether any top-level window with this name exists now, mapped or not.
-bool window_exists(Display* x, const char* name);
 
 // Mouse buttons as X numbers them.
 constexpr unsigned left_button = 1;

@@ -119,7 +119,7 @@ TEST(InitCbutton, StoresTheFieldsInOrder) {
 // Re-executes the test binary for each death, so Allegro's threads from other tests in
 // the same process cannot get in the way.
 class CbuttonArrayDeathTest : public testing::Test {
-protected:
+   protected:
     void SetUp() override { GTEST_FLAG_SET(death_test_style, "threadsafe"); }
 };
 
