@@ -5,11 +5,15 @@
 #include <allegro5/allegro_primitives.h>
 #include <allegro5/allegro_ttf.h>
 
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 
 #include "cbutton.h"
 #include "cbutton_draw.h"
+#include "desktop_guard.h"
+#include "exit_status.h"
 
 namespace {
 
@@ -24,18 +28,6 @@ constexpr int stair_height = 50;
 constexpr char font_file[] = "verdana.ttf";
 constexpr int font_size = -20;  // negative: the total height of the glyphs, in pixels
 constexpr int grey_scale = 255;
-
-// Exit statuses; the program prints nothing when set-up fails, the status says it all.
-enum ExitStatus {
-    exit_ok = 0,
-    exit_system = 1,  // the system or the keyboard driver
-    exit_mouse = 2,
-    exit_addons = 3,  // primitives, font or TrueType add-on
-    exit_display = 4,
-    exit_timer = 5,
-    exit_queue = 6,
-    exit_out_of_memory = 7,
-};
 
 // Lays out a staircase of ten 300 x 50 buttons from the top-left corner, then grows the
 // array by one button covering the whole window. Leaves `buttons` null if the heap fails.
@@ -65,19 +57,26 @@ void paint_frame(const CBUTTON* buttons, int button_count, const ALLEGRO_FONT* f
 }
 
 // Prints one line for every button under the point, in index order, numbered from 1.
-void report_click(const CBUTTON* buttons, int button_count, int px, int py) {
+// False when standard output would not take them (errno says why).
+bool report_click(const CBUTTON* buttons, int button_count, int px, int py) {
     for (int i = 0; i < button_count; ++i) {
-        if (is_cbutton_clicked(&buttons[i], px, py)) {
-            std::printf("Button #%i clicked.\n", i + 1);
+        if (is_cbutton_clicked(&buttons[i], px, py) &&
+            std::printf("Button #%i clicked.\n", i + 1) < 0) {
+            return false;
         }
     }
-    // A pipe or a file would otherwise hold the lines back until exit.
-    std::fflush(stdout);
+    // A pipe or a file would otherwise hold the lines back until exit; flushing here is
+    // also where a full disk or a broken device shows.
+    return std::fflush(stdout) == 0;
 }
 
 }  // namespace
 
 int main() {
+    // First of all, before any descriptor is opened: a closed stream would hand its number
+    // to the display connection, and click lines would go into it.
+    if (!open_missing_std_streams()) return exit_output_failed;
+
     CBUTTON* buttons = nullptr;
     int button_count = first_button_count;
 
@@ -87,6 +86,7 @@ int main() {
         return exit_out_of_memory;
     }
 
+    end_on_display_failure();
     if (!al_install_system(ALLEGRO_VERSION_INT, std::atexit)) return exit_system;
     if (!al_install_keyboard()) return exit_system;
     if (!al_install_mouse()) return exit_mouse;
@@ -118,6 +118,7 @@ int main() {
 
     bool redraw = true;
     bool done = false;
+    bool output_failed = false;
     for (;;) {
         if (redraw) {
             paint_frame(buttons, button_count, font);
@@ -140,7 +141,15 @@ int main() {
                     redraw = true;
                     break;
                 case ALLEGRO_EVENT_MOUSE_BUTTON_DOWN:
-                    report_click(buttons, button_count, event.mouse.x, event.mouse.y);
+                    // Lines that cannot be delivered make the run pointless: say so once
+                    // and end after this batch, as Escape would, but not with success.
+                    if (output_failed) break;
+                    if (!report_click(buttons, button_count, event.mouse.x, event.mouse.y)) {
+                        std::fprintf(stderr, "buttons: could not write to standard output: %s\n",
+                                     std::strerror(errno));
+                        output_failed = true;
+                        done = true;
+                    }
                     break;
                 default:
                     break;
@@ -151,5 +160,5 @@ int main() {
     }
 
     free_cbutton_array(&buttons);
-    return exit_ok;
+    return output_failed ? exit_output_failed : exit_ok;
 }

@@ -37,7 +37,9 @@ ButtonsRun::ButtonsRun(const VirtualDisplay& display, RunOptions options) : x_(d
     setup.program = options.program.empty() ? build_dir() + "/buttons" : options.program;
     setup.args = options.args;
     setup.cwd = cwd;
-    setup.env.emplace_back("DISPLAY", display.name());
+    setup.env.emplace_back("DISPLAY", options.display.empty() ? display.name() : options.display);
+    setup.stdout_file = options.stdout_file;
+    setup.closed = options.closed;
     setup.unset_env = {"BUTTONS_FAULT", "BUTTONS_TRACE", "LD_PRELOAD"};
     if (!options.fault.empty() || options.trace) {
         setup.env.emplace_back("LD_PRELOAD", build_dir() + "/tests/libprobe.so");

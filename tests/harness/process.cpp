@@ -77,11 +77,20 @@ Process::Process(const ProcessSetup& setup) {
         // Dies with the test, so no program outlives a crashed test.
         prctl(PR_SET_PDEATHSIG, SIGKILL);
         if (getppid() != parent) _exit(127);
-        dup2(out[1], STDOUT_FILENO);
+        if (!setup.stdout_file.empty()) {
+            const int file = open(setup.stdout_file.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+            if (file < 0) _exit(127);
+            dup2(file, STDOUT_FILENO);
+        } else {
+            dup2(out[1], STDOUT_FILENO);
+        }
         dup2(err[1], STDERR_FILENO);
         const int null_in = open("/dev/null", O_RDONLY);
         dup2(null_in, STDIN_FILENO);
         if (!setup.cwd.empty() && chdir(setup.cwd.c_str()) != 0) _exit(127);
+        // Everything else is close-on-exec, so these three are all the program is given.
+        if (null_in > STDERR_FILENO) close(null_in);
+        for (int fd : setup.closed) close(fd);
         execvpe(argv[0], argv.data(), envp.data());
         _exit(127);
     }
@@ -132,6 +141,11 @@ std::string Process::take_output() {
     std::string all;
     all.swap(out_);
     return all;
+}
+
+void Process::close_output() {
+    if (out_fd_ >= 0) close(out_fd_);
+    out_fd_ = -1;
 }
 
 std::string Process::error_text() {

@@ -20,6 +20,8 @@ struct ProcessSetup {
     std::string cwd;                                       // empty: the caller's
     std::vector<std::pair<std::string, std::string>> env;  // added to the caller's
     std::vector<std::string> unset_env;                    // removed from the caller's
+    std::string stdout_file;  // standard output opened on this file instead of the pipe
+    std::vector<int> closed;  // standard descriptors (0, 1, 2) left closed in the child
 };
 
 class Process {
@@ -37,6 +39,8 @@ class Process {
     std::optional<std::string> read_line(std::chrono::milliseconds limit = patience);
     // Whatever standard output holds now, without waiting.
     std::string take_output();
+    // Closes the reading end of standard output, as a reader that has had enough does.
+    void close_output();
     // Standard error so far; after the process has ended, all of it.
     std::string error_text();
 

@@ -12,18 +12,27 @@
 
 #include <chrono>
 #include <cstdlib>
+#include <vector>
 
 #include "wait.h"
 
 namespace harness {
 
-VirtualDisplay::VirtualDisplay() {
+VirtualDisplay::VirtualDisplay(int screens) {
     int ready[2];
     if (pipe(ready) != 0) {
         error_ = "pipe failed";
         return;
     }
-    const std::string fd_arg = std::to_string(ready[1]);
+    // Prepared before fork, so the child only execs.
+    std::vector<std::string> args{"Xvfb",      "-displayfd", std::to_string(ready[1]),
+                                  "-nolisten", "tcp",        "-noreset"};
+    for (int s = 0; s < screens; ++s) {
+        args.insert(args.end(), {"-screen", std::to_string(s), "1024x768x24"});
+    }
+    std::vector<char*> argv;
+    for (auto& a : args) argv.push_back(a.data());
+    argv.push_back(nullptr);
     const pid_t parent = getpid();
     pid_ = fork();
     if (pid_ == 0) {
@@ -34,8 +43,7 @@ VirtualDisplay::VirtualDisplay() {
         dup2(null_fd, STDIN_FILENO);
         dup2(null_fd, STDOUT_FILENO);
         dup2(null_fd, STDERR_FILENO);
-        execlp("Xvfb", "Xvfb", "-displayfd", fd_arg.c_str(), "-screen", "0", "1024x768x24",
-               "-nolisten", "tcp", "-noreset", static_cast<char*>(nullptr));
+        execvp(argv[0], argv.data());
         _exit(127);
     }
     close(ready[1]);
@@ -67,17 +75,26 @@ VirtualDisplay::VirtualDisplay() {
 }
 
 VirtualDisplay::~VirtualDisplay() {
+    kill_server(SIGTERM);
+}
+
+void VirtualDisplay::kill_server(int signal) {
     if (x_ != nullptr) XCloseDisplay(x_);
-    if (pid_ > 0) {
-        kill(pid_, SIGTERM);
-        int status = 0;
-        const bool ended = wait_until([&] { return waitpid(pid_, &status, WNOHANG) == pid_; },
-                                      std::chrono::seconds(10));
-        if (!ended) {
-            kill(pid_, SIGKILL);
-            waitpid(pid_, &status, 0);
-        }
+    x_ = nullptr;
+    if (pid_ <= 0) return;
+    kill(pid_, signal);
+    reap();
+}
+
+void VirtualDisplay::reap() {
+    int status = 0;
+    const bool ended = wait_until([&] { return waitpid(pid_, &status, WNOHANG) == pid_; },
+                                  std::chrono::seconds(10));
+    if (!ended) {
+        kill(pid_, SIGKILL);
+        waitpid(pid_, &status, 0);
     }
+    pid_ = -1;
 }
 
 }  // namespace harness

@@ -17,7 +17,8 @@ using XWindowId = unsigned long;
 
 class VirtualDisplay {
    public:
-    VirtualDisplay();
+    // An Xvfb with this many screens of 1024 x 768, numbered from 0.
+    explicit VirtualDisplay(int screens = 1);
     ~VirtualDisplay();
     VirtualDisplay(const VirtualDisplay&) = delete;
     VirtualDisplay& operator=(const VirtualDisplay&) = delete;
@@ -30,7 +31,13 @@ class VirtualDisplay {
     Display* x() const { return x_; }
     pid_t server_pid() const { return pid_; }
 
+    // Ends the server under its clients with `signal` (SIGTERM: it shuts down, SIGKILL: it
+    // just goes); the test's own connection is closed first. Waits until it has gone.
+    void kill_server(int signal);
+
    private:
+    void reap();
+
     pid_t pid_ = -1;
     Display* x_ = nullptr;
     std::string name_;

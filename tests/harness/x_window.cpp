@@ -126,4 +126,9 @@ void request_close(const AppWindow& w) {
     flush(w.x);
 }
 
+void drop_client(const AppWindow& w) {
+    XKillClient(w.x, w.id);
+    flush(w.x);
+}
+
 }  // namespace harness

@@ -41,5 +41,7 @@ void key_up(const AppWindow& w, unsigned long keysym);
 void tap_key(const AppWindow& w, unsigned long keysym);
 // What a window manager sends when the close box is clicked: WM_DELETE_WINDOW.
 void request_close(const AppWindow& w);
+// What xkill does: the server closes the connection of the client that owns the window.
+void drop_client(const AppWindow& w);
 
 }  // namespace harness

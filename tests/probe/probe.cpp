@@ -1,7 +1,8 @@
 // A library preloaded into the program by the tests and the benchmark: it can make one
 // set-up call fail (BUTTONS_FAULT names it) and it can trace, into the file named by
 // BUTTONS_TRACE, the creation of the display and the timer, every flip and every event
-// taken off the queue.
+// taken off the queue. "calloc" and "realloc" fail the program's first call of each once
+// main has begun: the button array's allocation and its growth.
 #include <allegro5/allegro.h>
 #include <dlfcn.h>
 #include <fcntl.h>
@@ -12,15 +13,11 @@
 #include <cstring>
 #include <ctime>
 
-extern "C" void* __libc_calloc(size_t, size_t);
-extern "C" void* __libc_realloc(void*, size_t);
-
 namespace {
 
-// The program's array: ten records of four 32-bit fields, then grown to eleven.
-constexpr size_t record_size = 16;
-constexpr size_t first_count = 10;
-constexpr size_t grown_bytes = 11 * record_size;
+// Set once main begins, so what the C runtime and the libraries allocate while loading
+// does not count as the program's.
+bool in_main = false;
 
 bool fails(const char* call) {
     const char* const fault = std::getenv("BUTTONS_FAULT");
@@ -53,6 +50,21 @@ F real(const char* name) {
     return reinterpret_cast<F>(dlsym(RTLD_NEXT, name));
 }
 
+// Whether this call is the program's first of its kind and the one to fail.
+bool first_call_fails(const char* call, bool& seen) {
+    if (!in_main || seen) return false;
+    seen = true;
+    return fails(call);
+}
+
+using Main = int (*)(int, char**, char**);
+Main program_main = nullptr;
+
+int traced_main(int argc, char** argv, char** envp) {
+    in_main = true;
+    return program_main(argc, argv, envp);
+}
+
 // The set-up calls that take nothing and answer true on success.
 bool unless_failing(const char* call) {
     if (fails(call)) return false;
@@ -63,14 +75,31 @@ bool unless_failing(const char* call) {
 
 extern "C" {
 
+// The C runtime calls this with the program's main; the probe puts itself in between.
+int __libc_start_main(Main main, int argc, char** argv, void (*init)(), void (*fini)(),
+                      void (*rtld_fini)(), void* stack_end) {
+    program_main = main;
+    using Start = int (*)(Main, int, char**, void (*)(), void (*)(), void (*)(), void*);
+    return real<Start>("__libc_start_main")(traced_main, argc, argv, init, fini, rtld_fini,
+                                            stack_end);
+}
+
+// Every call goes on to the allocator that comes after the probe, the C library's or a
+// sanitizer's, so that it owns every block the program later frees.
 void* calloc(size_t count, size_t size) {
-    if (count == first_count && size == record_size && fails("calloc")) return nullptr;
-    return __libc_calloc(count, size);
+    static bool seen = false;
+    if (first_call_fails("calloc", seen)) return nullptr;
+    static void* (*next)(size_t, size_t) = nullptr;
+    if (next == nullptr) next = real<void* (*)(size_t, size_t)>("calloc");
+    return next(count, size);
 }
 
 void* realloc(void* block, size_t size) {
-    if (size == grown_bytes && fails("realloc")) return nullptr;
-    return __libc_realloc(block, size);
+    static bool seen = false;
+    if (first_call_fails("realloc", seen)) return nullptr;
+    static void* (*next)(void*, size_t) = nullptr;
+    if (next == nullptr) next = real<void* (*)(void*, size_t)>("realloc");
+    return next(block, size);
 }
 
 bool al_install_system(int version, int (*atexit_ptr)(void (*)(void))) {

@@ -1,0 +1,75 @@
+// Closed standard streams get the null device; X failures end the process without running
+// the library's exit handler, which cannot shut down cleanly once the connection is gone.
+#include "desktop_guard.h"
+
+#include <cstdio>
+
+#include "exit_status.h"
+
+#if defined(_WIN32)
+
+bool open_missing_std_streams() {
+    return true;
+}
+
+#else
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
+
+bool open_missing_std_streams() {
+    for (int fd = STDIN_FILENO; fd <= STDERR_FILENO; ++fd) {
+        if (fcntl(fd, F_GETFD) != -1 || errno != EBADF) continue;
+        // The lowest free descriptor is this one, since those below it are open by now.
+        if (open("/dev/null", fd == STDIN_FILENO ? O_RDONLY : O_WRONLY) != fd) return false;
+    }
+    return true;
+}
+
+#endif
+
+#if defined(BUTTONS_X11)
+
+#include <X11/Xlib.h>
+#include <unistd.h>
+
+namespace {
+
+[[noreturn]] void end_now() {
+    // The click lines already printed must reach their reader; the library's shutdown must
+    // not run, so _exit rather than exit.
+    std::fflush(stdout);
+    _exit(exit_display_lost);
+}
+
+int on_connection_lost(Display* x) {
+    std::fprintf(stderr, "buttons: lost the connection to the display %s\n", DisplayString(x));
+    end_now();
+}
+
+int on_protocol_error(Display* x, XErrorEvent* error) {
+    char what[128];
+    XGetErrorText(x, error->error_code, what, sizeof what);
+    char number[16];
+    std::snprintf(number, sizeof number, "%d", error->request_code);
+    char request[64];
+    XGetErrorDatabaseText(x, "XRequest", number, number, request, sizeof request);
+    std::fprintf(stderr, "buttons: the display %s refused a request: %s in %s\n",
+                 DisplayString(x), what, request);
+    end_now();
+}
+
+}  // namespace
+
+void end_on_display_failure() {
+    XSetIOErrorHandler(on_connection_lost);
+    XSetErrorHandler(on_protocol_error);
+}
+
+#else
+
+void end_on_display_failure() {}
+
+#endif

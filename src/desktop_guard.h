@@ -1,0 +1,15 @@
+// Defences against a misbehaving desktop: closed standard streams at start, and a display
+// connection that breaks while the program runs.
+#pragma once
+
+// Opens the null device on whichever of standard input, output and error is closed, so that
+// no later descriptor (the display connection above all) takes their numbers. False when
+// that could not be done; then the program must not go on.
+bool open_missing_std_streams();
+
+// Makes a broken display connection or a protocol error end the process at once: one line
+// on standard error, standard output flushed, status exit_display_lost. Without this the X
+// library calls exit() from the library's event thread, and the library's exit handler
+// then waits forever on the main thread or tears down what it still uses. Nothing to do
+// where the library does not draw through X.
+void end_on_display_failure();
