@@ -5,7 +5,9 @@ BUILD_DIR := build
 JOBS := $(shell nproc 2>/dev/null || echo 2)
 MAKEFLAGS += --no-print-directory
 
-.PHONY: all setup configure build run test bench format clean
+SANITIZE_DIR := build-sanitize
+
+.PHONY: all setup configure build run test test-sanitize memcheck bench format clean
 
 all: build
 
@@ -24,6 +26,17 @@ run: build
 test: build
 	@ctest --test-dir $(BUILD_DIR) --output-on-failure -j $(JOBS)
 
+# The same tests on a tree built with AddressSanitizer and UndefinedBehaviorSanitizer.
+test-sanitize: setup
+	@test -f $(SANITIZE_DIR)/CMakeCache.txt || cmake -S . -B $(SANITIZE_DIR) -DCMAKE_BUILD_TYPE=Debug -DBUTTONS_SANITIZE=ON
+	@cmake --build $(SANITIZE_DIR) -j $(JOBS)
+	@JOBS=$(JOBS) sh scripts/test-sanitize.sh $(SANITIZE_DIR)
+
+# The program under valgrind's memcheck: a few clicks and Escape on a virtual display.
+memcheck: build
+	@sh scripts/setup.sh memcheck
+	@cd $(BUILD_DIR) && ./memcheck
+
 bench: build
 	@sh scripts/setup.sh bench
 	@sh scripts/bench.sh
@@ -32,4 +45,4 @@ format:
 	@clang-format -i $$(git ls-files "*.cpp" "*.h")
 
 clean:
-	@rm -rf $(BUILD_DIR)
+	@rm -rf $(BUILD_DIR) $(SANITIZE_DIR)

@@ -21,6 +21,8 @@ case $status in
   5) echo "buttons: exit status 5: the frame timer could not be created." ;;
   6) echo "buttons: exit status 6: the event queue could not be created." ;;
   7) echo "buttons: exit status 7: the heap could not supply the button array." ;;
+  8) echo "buttons: exit status 8: the display went away under the window (the X server ended, the connection dropped, or the server refused a request)." ;;
+  9) echo "buttons: exit status 9: a click line could not be written to standard output." ;;
   *) echo "buttons: ended with status $status (killed by a signal, or the demonstration failed)." ;;
 esac
 exit $status

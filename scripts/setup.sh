@@ -1,6 +1,7 @@
 #!/bin/sh
 # Installs from Debian's packages whatever the build and the tests need and this machine
-# lacks, and with "bench" what the benchmark's profile needs too; does nothing (and asks
+# lacks, with "bench" what the benchmark's profile needs too and with "memcheck" valgrind;
+# does nothing (and asks
 # for nothing) when all is present.
 set -eu
 
@@ -11,9 +12,10 @@ packages="
   googletest libgtest-dev
   xvfb xauth libgl1-mesa-dri libx11-dev libxtst-dev libpng-dev
 "
-if [ "${1:-}" = bench ]; then
-  packages="$packages linux-perf"
-fi
+case "${1:-}" in
+  bench) packages="$packages linux-perf" ;;
+  memcheck) packages="$packages valgrind" ;;
+esac
 
 missing=""
 for p in $packages; do

@@ -8,8 +8,14 @@
 
 #if defined(_WIN32)
 
+#include <cstdlib>
+
 bool open_missing_std_streams() {
     return true;
+}
+
+void end_by_broken_pipe() {
+    std::exit(exit_output_failed);
 }
 
 #else
@@ -18,6 +24,13 @@ bool open_missing_std_streams() {
 #include <unistd.h>
 
 #include <cerrno>
+#include <csignal>
+
+void end_by_broken_pipe() {
+    std::signal(SIGPIPE, SIG_DFL);
+    std::raise(SIGPIPE);
+    _exit(exit_output_failed);  // only if the signal was blocked
+}
 
 bool open_missing_std_streams() {
     for (int fd = STDIN_FILENO; fd <= STDERR_FILENO; ++fd) {
@@ -35,7 +48,19 @@ bool open_missing_std_streams() {
 #include <X11/Xlib.h>
 #include <unistd.h>
 
+#include <atomic>
+#include <csignal>
+
 namespace {
+
+// The main thread and the library's event thread may both meet the failure; one reports.
+std::atomic_flag ending = ATOMIC_FLAG_INIT;
+
+// Lets the first thread through; any other waits here for it to end the process.
+void let_one_thread_through() {
+    if (!ending.test_and_set()) return;
+    for (;;) pause();
+}
 
 [[noreturn]] void end_now() {
     // The click lines already printed must reach their reader; the library's shutdown must
@@ -45,25 +70,28 @@ namespace {
 }
 
 int on_connection_lost(Display* x) {
+    let_one_thread_through();
     std::fprintf(stderr, "buttons: lost the connection to the display %s\n", DisplayString(x));
     end_now();
 }
 
 int on_protocol_error(Display* x, XErrorEvent* error) {
+    let_one_thread_through();
     char what[128];
     XGetErrorText(x, error->error_code, what, sizeof what);
     char number[16];
     std::snprintf(number, sizeof number, "%d", error->request_code);
     char request[64];
     XGetErrorDatabaseText(x, "XRequest", number, number, request, sizeof request);
-    std::fprintf(stderr, "buttons: the display %s refused a request: %s in %s\n",
-                 DisplayString(x), what, request);
+    std::fprintf(stderr, "buttons: the display %s refused a request: %s in %s\n", DisplayString(x),
+                 what, request);
     end_now();
 }
 
 }  // namespace
 
 void end_on_display_failure() {
+    std::signal(SIGPIPE, SIG_IGN);
     XSetIOErrorHandler(on_connection_lost);
     XSetErrorHandler(on_protocol_error);
 }

@@ -12,4 +12,10 @@ bool open_missing_std_streams();
 // library calls exit() from the library's event thread, and the library's exit handler
 // then waits forever on the main thread or tears down what it still uses. Nothing to do
 // where the library does not draw through X.
+// SIGPIPE is ignored from here on: a write into the socket of a server that has gone must
+// reach that handler, not end the process without a word.
 void end_on_display_failure();
+
+// Ends the process by SIGPIPE, as a writer into a pipe whose reader has gone ends
+// conventionally (`buttons | head -1`), now that the signal itself is ignored.
+[[noreturn]] void end_by_broken_pipe();

@@ -11,7 +11,7 @@ enum ExitStatus {
     exit_timer = 5,
     exit_queue = 6,
     // The rest also write one line on standard error.
-    exit_out_of_memory = 7,   // the heap could not supply the button array
-    exit_display_lost = 8,    // the display connection broke, or the server refused a request
-    exit_output_failed = 9,   // standard output would not take a click line
+    exit_out_of_memory = 7,  // the heap could not supply the button array
+    exit_display_lost = 8,   // the display connection broke, or the server refused a request
+    exit_output_failed = 9,  // standard output would not take a click line
 };

@@ -77,7 +77,9 @@ int main() {
     // to the display connection, and click lines would go into it.
     if (!open_missing_std_streams()) return exit_output_failed;
 
-    CBUTTON* buttons = nullptr;
+    // Static, as it lives for the whole run: after an early return the array stays
+    // allocated, and reachable, until the process ends.
+    static CBUTTON* buttons = nullptr;
     int button_count = first_button_count;
 
     lay_out_buttons(&buttons, &button_count);
@@ -145,6 +147,7 @@ int main() {
                     // and end after this batch, as Escape would, but not with success.
                     if (output_failed) break;
                     if (!report_click(buttons, button_count, event.mouse.x, event.mouse.y)) {
+                        if (errno == EPIPE) end_by_broken_pipe();
                         std::fprintf(stderr, "buttons: could not write to standard output: %s\n",
                                      std::strerror(errno));
                         output_failed = true;

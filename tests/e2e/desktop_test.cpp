@@ -61,10 +61,12 @@ TEST_F(WindowTest, DroppedByTheServerItEndsWithEveryLinePrinted) {
     ASSERT_NE(w, nullptr);
     harness::click(*w, 10, 10);
     harness::click(*w, 700, 20);
+    // A press still on its way when the connection goes is lost with it; these are not.
+    EXPECT_EQ(read_press_report(), lines_for({1, 11}));
+    EXPECT_EQ(read_press_report(), lines_for({11}));
     harness::drop_client(*w);
     EXPECT_EQ(program().wait_exit(), status_display_lost);
-    EXPECT_EQ(program().take_output(),
-              "Button #1 clicked.\nButton #11 clicked.\nButton #11 clicked.\n");
+    EXPECT_EQ(program().take_output(), "");
     const std::string error = program().error_text();
     EXPECT_EQ(lines_in(error), 1) << error;
     EXPECT_NE(error.find("lost the connection"), std::string::npos) << error;

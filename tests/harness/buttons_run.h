@@ -21,11 +21,11 @@ std::string build_dir();
 struct RunOptions {
     std::string program;  // empty: the built `buttons`
     std::vector<std::string> args;
-    std::string cwd;        // empty: a fresh directory, removed afterwards
-    bool with_font = true;  // put verdana.ttf into the fresh directory
-    std::string fault;      // a call for the probe to make fail
-    bool trace = false;     // let the probe trace flips and events
-    std::string display;    // DISPLAY; empty: the virtual display's own name
+    std::string cwd;          // empty: a fresh directory, removed afterwards
+    bool with_font = true;    // put verdana.ttf into the fresh directory
+    std::string fault;        // a call for the probe to make fail
+    bool trace = false;       // let the probe trace flips and events
+    std::string display;      // DISPLAY; empty: the virtual display's own name
     std::string stdout_file;  // standard output to this file instead of a pipe
     std::vector<int> closed;  // standard descriptors the program starts without
 };

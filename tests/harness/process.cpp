@@ -78,7 +78,8 @@ Process::Process(const ProcessSetup& setup) {
         prctl(PR_SET_PDEATHSIG, SIGKILL);
         if (getppid() != parent) _exit(127);
         if (!setup.stdout_file.empty()) {
-            const int file = open(setup.stdout_file.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+            const int file =
+                open(setup.stdout_file.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
             if (file < 0) _exit(127);
             dup2(file, STDOUT_FILENO);
         } else {

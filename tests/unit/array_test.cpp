@@ -3,6 +3,18 @@
 #include <malloc.h>
 #include <sys/resource.h>
 
+#if defined(__SANITIZE_ADDRESS__)
+#define BUTTONS_ASAN 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define BUTTONS_ASAN 1
+#endif
+#endif
+#if BUTTONS_ASAN
+// The sanitizer runtime's own count; GCC ships no header that declares it.
+extern "C" std::size_t __sanitizer_get_current_allocated_bytes();
+#endif
+
 #include <climits>
 #include <cstring>
 #include <fstream>
@@ -13,10 +25,15 @@
 namespace {
 
 // Bytes the heap has handed out and not had back, whether from its arena or from its own
-// mappings: a block that is not freed shows up as growth of this figure.
+// mappings: a block that is not freed shows up as growth of this figure. Under
+// AddressSanitizer the heap is the sanitizer's, and so is the count.
 std::size_t heap_in_use() {
+#if BUTTONS_ASAN
+    return __sanitizer_get_current_allocated_bytes();
+#else
     const struct mallinfo2 info = mallinfo2();
     return info.uordblks + info.hblkhd;
+#endif
 }
 
 // 16 MiB: large beside anything else the test allocates meanwhile.
