@@ -133,11 +133,12 @@ TEST_F(WindowTest, AFullDiskEndsItWithAStatusOfItsOwnAndOneLine) {
     EXPECT_NE(error.find(std::strerror(ENOSPC)), std::string::npos) << error;
 }
 
-TEST_F(WindowTest, AReaderThatClosesThePipeEndsItBySigpipe) {
+TEST_F(WindowTest, LinesReachThePipeAtOnceAndAReaderThatClosesItEndsItBySigpipe) {
     const harness::AppWindow* w = launch_ready();
     ASSERT_NE(w, nullptr);
     harness::click(*w, 700, 20);
     EXPECT_EQ(program().read_line(), "Button #11 clicked.");
+    EXPECT_TRUE(program().running());
     program().close_output();
     harness::click(*w, 700, 20);
     EXPECT_EQ(program().wait_exit(), 128 + SIGPIPE);

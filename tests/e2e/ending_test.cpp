@@ -1,5 +1,6 @@
 // Ending the program: Escape on key-down and the window's close request end it with 0,
-// after the batch they came in; other keys do nothing; no frame follows the end.
+// after the whole batch they came in is handled; other keys do nothing; no frame follows
+// the end. The probe makes the batches that matter on purpose.
 #include <X11/keysym.h>
 
 #include <algorithm>
@@ -13,12 +14,17 @@ using harness::TraceLine;
 constexpr char escape_down[] = "event 10 59";
 constexpr char close_request[] = "event 42";
 
-// Flips traced after the first event with this text.
-long flips_after(const std::vector<TraceLine>& trace, const std::string& what) {
+// Lines saying `what` traced after the first line saying `after`; -1 if there is none.
+long events_after(const std::vector<TraceLine>& trace, const std::string& after,
+                  const std::string& what) {
     const auto end = std::find_if(trace.begin(), trace.end(),
-                                  [&](const TraceLine& t) { return t.what == what; });
+                                  [&](const TraceLine& t) { return t.what == after; });
     if (end == trace.end()) return -1;
-    return harness::count_traced(trace, "flip", end - trace.begin());
+    return harness::count_traced(trace, what, end - trace.begin());
+}
+
+long flips_after(const std::vector<TraceLine>& trace, const std::string& after) {
+    return events_after(trace, after, "flip");
 }
 
 struct Ending {
@@ -40,19 +46,38 @@ void close_window(const harness::AppWindow& w) {
 
 class EndingTest : public WindowTest, public testing::WithParamInterface<Ending> {};
 
-TEST_P(EndingTest, EndsWithStatusZeroAndPaintsNoFurtherFrame) {
+TEST_P(EndingTest, EndsWithStatusZeroAndPaintsNoFurtherFrameThoughATickSharesTheBatch) {
     harness::RunOptions options;
     options.trace = true;
+    options.hold_end = "tick";
     const harness::AppWindow* w = launch_ready(options);
     ASSERT_NE(w, nullptr);
-    // Let frames run for a while so that ticks are in flight when the end arrives.
     ASSERT_TRUE(
         harness::wait_until([&] { return harness::count_traced(run_->trace(), "flip") >= 10; }));
 
     GetParam().end(*w);
     EXPECT_EQ(program().wait_exit(), 0);
     EXPECT_EQ(program().take_output(), "");
-    EXPECT_EQ(flips_after(run_->trace(), GetParam().traced_as), 0);
+    const std::vector<TraceLine> trace = run_->trace();
+    EXPECT_EQ(flips_after(trace, GetParam().traced_as), 0);
+    // The probe handed the end over only with a tick queued behind it: that tick asked
+    // for a frame in the very batch that ended the run.
+    EXPECT_GE(events_after(trace, GetParam().traced_as, "event 30"), 1);
+}
+
+TEST_P(EndingTest, APressQueuedBehindTheEndInItsBatchIsStillReported) {
+    harness::RunOptions options;
+    options.trace = true;
+    options.hold_end = "press";
+    const harness::AppWindow* w = launch_ready(options);
+    ASSERT_NE(w, nullptr);
+    GetParam().end(*w);
+    ASSERT_TRUE(
+        harness::wait_until([&] { return harness::count_traced(run_->trace(), "holding") == 1; }));
+    harness::click(*w, 400, 300);
+    EXPECT_EQ(program().wait_exit(), 0);
+    EXPECT_EQ(program().take_output(), "Button #7 clicked.\nButton #11 clicked.\n");
+    EXPECT_EQ(events_after(run_->trace(), GetParam().traced_as, "event 21"), 1);
 }
 
 TEST_P(EndingTest, PressesJustBeforeTheEndAreStillReported) {

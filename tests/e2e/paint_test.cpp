@@ -1,5 +1,7 @@
 // What the window shows, read back from the X server, and when frames are painted.
 
+#include <X11/keysym.h>
+
 #include "capture.h"
 #include "window_test.h"
 
@@ -82,6 +84,25 @@ TEST_F(WindowTest, FramesFollowTheSixtyHertzTimerOnePerTickAtMost) {
     // Reported, not asserted: the rate depends on the machine.
     const double seconds = (flips.back() - flips[1]) / 1e9;
     RecordProperty("frames_per_second", std::to_string((flips.size() - 2) / seconds));
+}
+
+// With the timer held stopped no tick ever comes, so after the first frame only a regained
+// display may ask for one: a stream of input, handled batch by batch, paints nothing.
+TEST_F(WindowTest, InputAloneNeverPaintsAFrame) {
+    harness::RunOptions options;
+    options.trace = true;
+    options.fault = "al_start_timer";
+    const harness::AppWindow* w = launch_ready(options);
+    ASSERT_NE(w, nullptr);
+    for (int i = 0; i < 30; ++i) {
+        harness::move_to(*w, 20 * i, 15 * i);
+        harness::click(*w, 700, 20, i % 3 + 1);
+        harness::tap_key(*w, XK_a);
+        EXPECT_EQ(read_press_report(), lines_for({11}));
+    }
+    const std::vector<TraceLine> trace = run_->trace();
+    EXPECT_EQ(harness::count_traced(trace, "event 30"), 0);
+    EXPECT_EQ(harness::count_traced(trace, "flip"), 1 + harness::count_traced(trace, "event 44"));
 }
 
 }  // namespace

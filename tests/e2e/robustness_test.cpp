@@ -8,14 +8,6 @@
 
 namespace {
 
-TEST_F(WindowTest, AClickLineReachesThePipeWhileTheProgramRuns) {
-    const harness::AppWindow* w = launch_ready();
-    ASSERT_NE(w, nullptr);
-    harness::click(*w, 700, 20);
-    EXPECT_EQ(program().read_line(), "Button #11 clicked.");
-    EXPECT_TRUE(program().running());
-}
-
 TEST_F(WindowTest, WithoutTheFontItRunsOnAndSaysSoOnStandardError) {
     harness::RunOptions options;
     options.with_font = false;

@@ -40,15 +40,16 @@ ButtonsRun::ButtonsRun(const VirtualDisplay& display, RunOptions options) : x_(d
     setup.env.emplace_back("DISPLAY", options.display.empty() ? display.name() : options.display);
     setup.stdout_file = options.stdout_file;
     setup.closed = options.closed;
-    setup.unset_env = {"BUTTONS_FAULT", "BUTTONS_TRACE", "LD_PRELOAD"};
+    setup.unset_env = {"BUTTONS_FAULT", "BUTTONS_TRACE", "BUTTONS_HOLD_END", "LD_PRELOAD"};
     // What the caller's BUTTONS_PRELOAD names is preloaded too, ahead of the probe.
     const char* const extra = std::getenv("BUTTONS_PRELOAD");
     std::string preload = extra != nullptr ? extra : "";
-    if (!options.fault.empty() || options.trace) {
+    if (!options.fault.empty() || options.trace || !options.hold_end.empty()) {
         preload += (preload.empty() ? "" : ":") + build_dir() + "/tests/libprobe.so";
     }
     if (!preload.empty()) setup.env.emplace_back("LD_PRELOAD", preload);
     if (!options.fault.empty()) setup.env.emplace_back("BUTTONS_FAULT", options.fault);
+    if (!options.hold_end.empty()) setup.env.emplace_back("BUTTONS_HOLD_END", options.hold_end);
     if (options.trace) {
         if (own_dir_.empty()) own_dir_ = make_temp_dir();
         trace_path_ = own_dir_ + "/trace";

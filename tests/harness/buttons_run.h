@@ -25,6 +25,7 @@ struct RunOptions {
     bool with_font = true;    // put verdana.ttf into the fresh directory
     std::string fault;        // a call for the probe to make fail
     bool trace = false;       // let the probe trace flips and events
+    std::string hold_end;     // "tick" or "press": the probe holds the ending event back
     std::string display;      // DISPLAY; empty: the virtual display's own name
     std::string stdout_file;  // standard output to this file instead of a pipe
     std::vector<int> closed;  // standard descriptors the program starts without

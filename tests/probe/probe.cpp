@@ -2,7 +2,10 @@
 // set-up call fail (BUTTONS_FAULT names it) and it can trace, into the file named by
 // BUTTONS_TRACE, the creation of the display and the timer, every flip and every event
 // taken off the queue. "calloc" and "realloc" fail the program's first call of each once
-// main has begun: the button array's allocation and its growth.
+// main has begun: the button array's allocation and its growth; "al_start_timer" leaves
+// the frame timer stopped, so no tick ever comes. BUTTONS_HOLD_END ("tick" or "press")
+// holds the event that ends the run (Escape down, the close request) back until an event
+// of that kind is queued behind it, so that both fall into one batch.
 #include <allegro5/allegro.h>
 #include <dlfcn.h>
 #include <fcntl.h>
@@ -55,6 +58,48 @@ bool first_call_fails(const char* call, bool& seen) {
     if (!in_main || seen) return false;
     seen = true;
     return fails(call);
+}
+
+ALLEGRO_TIMER* program_timer = nullptr;
+
+void wait_for(ALLEGRO_EVENT_QUEUE* queue, ALLEGRO_EVENT* event) {
+    real<void (*)(ALLEGRO_EVENT_QUEUE*, ALLEGRO_EVENT*)>("al_wait_for_event")(queue, event);
+}
+
+bool ends_run(const ALLEGRO_EVENT& e) {
+    return e.type == ALLEGRO_EVENT_DISPLAY_CLOSE ||
+           (e.type == ALLEGRO_EVENT_KEY_DOWN && e.keyboard.keycode == ALLEGRO_KEY_ESCAPE);
+}
+
+// Returns once an event of the kind BUTTONS_HOLD_END names is in the program's queue. A
+// source hands each event to its queues in the order they were registered, so when this
+// later queue has it, the program's has it already.
+void hold_until_queued_behind() {
+    static bool held = false;
+    const char* const hold = std::getenv("BUTTONS_HOLD_END");
+    if (held || hold == nullptr) return;
+    ALLEGRO_EVENT_SOURCE* source = nullptr;
+    unsigned type = 0;
+    if (std::strcmp(hold, "tick") == 0 && program_timer != nullptr) {
+        source = al_get_timer_event_source(program_timer);
+        type = ALLEGRO_EVENT_TIMER;
+    } else if (std::strcmp(hold, "press") == 0) {
+        source = al_get_mouse_event_source();
+        type = ALLEGRO_EVENT_MOUSE_BUTTON_DOWN;
+    } else {
+        return;
+    }
+    held = true;
+    ALLEGRO_EVENT_QUEUE* const behind =
+        real<ALLEGRO_EVENT_QUEUE* (*)(void)>("al_create_event_queue")();
+    al_register_event_source(behind, source);
+    // Only what comes from now on reaches `behind`: a test sends the press after this line.
+    trace("holding");
+    ALLEGRO_EVENT next;
+    do wait_for(behind, &next);
+    while (next.type != type);
+    al_destroy_event_queue(behind);
+    trace("held");
 }
 
 using Main = int (*)(int, char**, char**);
@@ -134,7 +179,13 @@ ALLEGRO_TIMER* al_create_timer(double seconds) {
     std::snprintf(what, sizeof what, "create_timer %.9g", seconds);
     trace(what);
     if (fails("al_create_timer")) return nullptr;
-    return real<ALLEGRO_TIMER* (*)(double)>("al_create_timer")(seconds);
+    program_timer = real<ALLEGRO_TIMER* (*)(double)>("al_create_timer")(seconds);
+    return program_timer;
+}
+
+void al_start_timer(ALLEGRO_TIMER* timer) {
+    if (fails("al_start_timer")) return;
+    real<void (*)(ALLEGRO_TIMER*)>("al_start_timer")(timer);
 }
 
 ALLEGRO_EVENT_QUEUE* al_create_event_queue(void) {
@@ -148,7 +199,7 @@ void al_flip_display(void) {
 }
 
 void al_wait_for_event(ALLEGRO_EVENT_QUEUE* queue, ALLEGRO_EVENT* event) {
-    real<void (*)(ALLEGRO_EVENT_QUEUE*, ALLEGRO_EVENT*)>("al_wait_for_event")(queue, event);
+    wait_for(queue, event);
     char what[48];
     if (event->type == ALLEGRO_EVENT_KEY_DOWN || event->type == ALLEGRO_EVENT_KEY_UP) {
         std::snprintf(what, sizeof what, "event %u %d", event->type, event->keyboard.keycode);
@@ -156,6 +207,7 @@ void al_wait_for_event(ALLEGRO_EVENT_QUEUE* queue, ALLEGRO_EVENT* event) {
         std::snprintf(what, sizeof what, "event %u", event->type);
     }
     trace(what);
+    if (ends_run(*event)) hold_until_queued_behind();
 }
 
 }  // extern "C"
