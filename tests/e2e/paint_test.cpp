@@ -1,6 +1,12 @@
 // What the window shows, read back from the X server, and when frames are painted.
 
 #include <X11/keysym.h>
+#include <allegro5/allegro.h>
+#include <allegro5/allegro_font.h>
+#include <allegro5/allegro_ttf.h>
+
+#include <algorithm>
+#include <cstdlib>
 
 #include "capture.h"
 #include "window_test.h"
@@ -103,6 +109,111 @@ TEST_F(WindowTest, InputAloneNeverPaintsAFrame) {
     const std::vector<TraceLine> trace = run_->trace();
     EXPECT_EQ(harness::count_traced(trace, "event 30"), 0);
     EXPECT_EQ(harness::count_traced(trace, "flip"), 1 + harness::count_traced(trace, "event 44"));
+}
+
+// What a label looks like: the box of pixels inside a button that differ from its fill,
+// and which pixels those are.
+struct LabelInk {
+    int left = 1 << 30, top = 1 << 30, right = -1, bottom = -1;
+    std::vector<bool> ink;  // row by row over the button's inner area
+};
+
+constexpr int inner = 3;  // clear of the 2 px outline
+constexpr int inner_w = 300 - 2 * inner;
+constexpr int inner_h = 50 - 2 * inner;
+
+template <typename PixelAt>
+LabelInk label_ink(PixelAt at, Rgb fill) {
+    LabelInk l;
+    for (int y = 0; y < inner_h; ++y) {
+        for (int x = 0; x < inner_w; ++x) {
+            const bool ink = at(x + inner, y + inner) != fill;
+            l.ink.push_back(ink);
+            if (!ink) continue;
+            l.left = std::min(l.left, x);
+            l.right = std::max(l.right, x);
+            l.top = std::min(l.top, y);
+            l.bottom = std::max(l.bottom, y);
+        }
+    }
+    return l;
+}
+
+// "Button #<i>" drawn with the font file the program opens, at size -20, centred on a
+// 300 x 50 button of that grey, on a memory bitmap.
+LabelInk expected_label(int i) {
+    static ALLEGRO_FONT* const font = [] {
+        al_install_system(ALLEGRO_VERSION_INT, std::atexit);
+        al_init_font_addon();
+        al_init_ttf_addon();
+        return al_load_ttf_font((harness::build_dir() + "/verdana.ttf").c_str(), -20, 0);
+    }();
+    if (font == nullptr) return {};
+    al_set_new_bitmap_flags(ALLEGRO_MEMORY_BITMAP);
+    ALLEGRO_BITMAP* const bitmap = al_create_bitmap(300, 50);
+    al_set_target_bitmap(bitmap);
+    al_clear_to_color(al_map_rgb(greys[i], greys[i], greys[i]));
+    const std::string text = "Button #" + std::to_string(i);
+    al_draw_text(font, al_map_rgb(255, 255, 255), 150.0f,
+                 25.0f - al_get_font_line_height(font) / 2.0f, ALLEGRO_ALIGN_CENTRE, text.c_str());
+    const LabelInk l = label_ink(
+        [&](int x, int y) {
+            Rgb c{};
+            al_unmap_rgb(al_get_pixel(bitmap, x, y), &c.r, &c.g, &c.b);
+            return c;
+        },
+        grey(greys[i]));
+    al_destroy_bitmap(bitmap);
+    return l;
+}
+
+// Each label that shows shows its own index, in the label font at size -20: its ink lies
+// where the same text drawn apart lies, and is nearly the same pixels (the window's
+// renderer and the memory bitmap's may part on a few edge pixels).
+TEST_F(WindowTest, EveryVisibleLabelIsItsIndexInTheLabelFont) {
+    const harness::AppWindow* w = launch_ready();
+    ASSERT_NE(w, nullptr);
+    const Image shot = harness::capture(*w);
+    ASSERT_FALSE(shot.empty());
+    for (int i = 0; i < 10; ++i) {
+        SCOPED_TRACE("button " + std::to_string(i));
+        const LabelInk want = expected_label(i);
+        ASSERT_FALSE(want.ink.empty()) << "the label font did not load";
+        const LabelInk got = label_ink(
+            [&](int x, int y) { return shot.at(50 * i + x, 50 * i + y); }, grey(greys[i]));
+        EXPECT_EQ(got.left, want.left);
+        EXPECT_EQ(got.right, want.right);
+        EXPECT_EQ(got.top, want.top);
+        EXPECT_EQ(got.bottom, want.bottom);
+        long differing = 0;
+        long inked = 0;
+        for (size_t p = 0; p < want.ink.size(); ++p) {
+            differing += got.ink[p] != want.ink[p];
+            inked += want.ink[p];
+        }
+        EXPECT_LE(differing, inked / 20) << differing << " of " << inked << " pixels differ";
+    }
+}
+
+// Without the font file the labels are still there, in Allegro's built-in 8 px font: ink
+// centred on each visible button, about as wide as its text.
+TEST_F(WindowTest, WithoutTheFontFileLabelsArePaintedInTheBuiltInFont) {
+    harness::RunOptions options;
+    options.with_font = false;
+    const harness::AppWindow* w = launch_ready(options);
+    ASSERT_NE(w, nullptr);
+    const Image shot = harness::capture(*w);
+    ASSERT_FALSE(shot.empty());
+    for (int i = 0; i < 10; ++i) {
+        SCOPED_TRACE("button " + std::to_string(i));
+        const LabelInk got = label_ink(
+            [&](int x, int y) { return shot.at(50 * i + x, 50 * i + y); }, grey(greys[i]));
+        ASSERT_GE(got.right, 0) << "no label";
+        const int chars = static_cast<int>(std::string("Button #").size() + 1);
+        EXPECT_NEAR(got.right - got.left + 1, 8 * chars, 8);
+        EXPECT_NEAR((got.left + got.right + 1) / 2.0, 150 - inner, 4);
+        EXPECT_NEAR((got.top + got.bottom + 1) / 2.0, 25 - inner, 4);
+    }
 }
 
 }  // namespace
