@@ -15,7 +15,7 @@ setup:
 	@sh scripts/setup.sh
 
 configure: setup
-	@test -f $(BUILD_DIR)/CMakeCache.txt || cmake -S . -B $(BUILD_DIR) -DCMAKE_BUILD_TYPE=RelWithDebInfo
+	@test -f $(BUILD_DIR)/CMakeCache.txt || cmake -S . -B $(BUILD_DIR) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DBUTTONS_TOOLS=ON -DBUILD_TESTING=ON
 
 build: configure
 	@cmake --build $(BUILD_DIR) -j $(JOBS)
@@ -24,7 +24,7 @@ run: build
 	@sh scripts/run.sh
 
 test: build
-	@ctest --test-dir $(BUILD_DIR) --output-on-failure -j $(JOBS)
+	@ctest --test-dir $(BUILD_DIR) --output-on-failure --no-tests=error -j $(JOBS)
 
 # The same tests on a tree built with AddressSanitizer and UndefinedBehaviorSanitizer.
 test-sanitize: setup
@@ -42,6 +42,7 @@ bench: build
 	@sh scripts/bench.sh
 
 format:
+	@sh scripts/setup.sh format
 	@clang-format -i $$(git ls-files "*.cpp" "*.h")
 
 clean:

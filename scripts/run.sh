@@ -6,6 +6,7 @@ set -u
 cd "$(dirname "$0")/../build" || exit 1
 
 if [ -n "${DISPLAY:-}" ]; then
+  echo "make run: buttons is open; click its buttons, press Escape or close the window to quit." >&2
   ./buttons
 else
   ./demo
@@ -15,7 +16,7 @@ status=$?
 case $status in
   0) ;;
   1) echo "buttons: exit status 1: Allegro's system or its keyboard driver could not be installed." ;;
-  2) echo "buttons: exit status 2: the mouse driver could not be installed (is the display ${DISPLAY:-} reachable?)." ;;
+  2) echo "buttons: exit status 2: the mouse driver could not be installed; most often the display ${DISPLAY:-} could not be reached (a wrong DISPLAY, or no authorisation)." ;;
   3) echo "buttons: exit status 3: the primitives, font or TrueType add-on could not be initialised." ;;
   4) echo "buttons: exit status 4: the 800 x 600 window could not be created (is the display ${DISPLAY:-} reachable?)." ;;
   5) echo "buttons: exit status 5: the frame timer could not be created." ;;

@@ -1,9 +1,10 @@
 #!/bin/sh
 # Installs from Debian's packages whatever the build and the tests need and this machine
-# lacks, with "bench" what the benchmark's profile needs too and with "memcheck" valgrind;
-# does nothing (and asks
-# for nothing) when all is present.
+# lacks; with "bench" also what the benchmark's profile needs, with "memcheck" valgrind,
+# with "format" clang-format. Does nothing (and asks for nothing) when all is present.
+# apt's own output goes to build/setup.log, shown only when a step fails.
 set -eu
+cd "$(dirname "$0")/.."
 
 packages="
   g++ make cmake pkg-config
@@ -15,6 +16,7 @@ packages="
 case "${1:-}" in
   bench) packages="$packages linux-perf" ;;
   memcheck) packages="$packages valgrind" ;;
+  format) packages="$packages clang-format" ;;
 esac
 
 missing=""
@@ -23,21 +25,36 @@ for p in $packages; do
     missing="$missing $p"
   fi
 done
-
 [ -z "$missing" ] && exit 0
 
-echo "Installing from Debian's packages:$missing"
 if [ "$(id -u)" -eq 0 ]; then
-  sudo=""
+  as_root=""
 elif command -v sudo >/dev/null 2>&1; then
-  sudo="sudo"
+  as_root="sudo"
 else
-  echo "These packages are missing and installing them needs root (or sudo):$missing" >&2
+  echo "setup: these Debian packages are missing:$missing" >&2
+  echo "setup: as root, run: apt-get update && apt-get install --no-install-recommends$missing" >&2
   exit 1
 fi
 
-export DEBIAN_FRONTEND=noninteractive
+mkdir -p build
+log=build/setup.log
+: >"$log"
+# Runs one step with its output in the log; on failure shows the log and stops.
+step() {
+  echo "setup: $1"
+  shift
+  if ! "$@" >>"$log" 2>&1; then
+    cat "$log" >&2
+    echo "setup: that step failed; its output is above and in $log" >&2
+    exit 1
+  fi
+}
+
+# env carries the frontend through sudo, which would drop it from the environment.
+apt="$as_root env DEBIAN_FRONTEND=noninteractive apt-get"
 # A fresh machine may have empty package lists.
-$sudo apt-get update -q
+step "updating Debian's package lists" $apt update -q
 # shellcheck disable=SC2086
-$sudo apt-get install -y -q --no-install-recommends $missing
+step "installing$missing" $apt install -y -q --no-install-recommends $missing
+echo "setup: done"

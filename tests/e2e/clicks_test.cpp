@@ -6,10 +6,10 @@
 
 namespace {
 
-using harness::click;
-using harness::left_button;
-using harness::middle_button;
-using harness::right_button;
+using xdrive::click;
+using xdrive::left_button;
+using xdrive::middle_button;
+using xdrive::right_button;
 
 struct Press {
     int x;
@@ -29,7 +29,7 @@ const Press presses[] = {
 };
 
 TEST_F(WindowTest, EveryButtonUnderAPressReportsInAscendingOrder) {
-    const harness::AppWindow* w = launch_ready();
+    const xdrive::AppWindow* w = launch_ready();
     ASSERT_NE(w, nullptr);
     for (const Press& p : presses) {
         SCOPED_TRACE("press at (" + std::to_string(p.x) + ", " + std::to_string(p.y) + ")");
@@ -39,7 +39,7 @@ TEST_F(WindowTest, EveryButtonUnderAPressReportsInAscendingOrder) {
 }
 
 TEST_F(WindowTest, RightAndMiddlePressesReportLikeLeftOnes) {
-    const harness::AppWindow* w = launch_ready();
+    const xdrive::AppWindow* w = launch_ready();
     ASSERT_NE(w, nullptr);
     for (unsigned button : {left_button, right_button, middle_button}) {
         SCOPED_TRACE("mouse button " + std::to_string(button));
@@ -49,17 +49,17 @@ TEST_F(WindowTest, RightAndMiddlePressesReportLikeLeftOnes) {
 }
 
 TEST_F(WindowTest, ReleasesMotionAndWheelPrintNothing) {
-    const harness::AppWindow* w = launch_ready();
+    const xdrive::AppWindow* w = launch_ready();
     ASSERT_NE(w, nullptr);
-    harness::press(*w, 10, 10);
+    xdrive::press(*w, 10, 10);
     EXPECT_EQ(read_press_report(), lines_for({1, 11}));
 
     // Drag across other buttons and release there, then scroll (X buttons 4 and 5).
-    for (int i = 0; i <= 40; ++i) harness::move_to(*w, 10 + 10 * i, 10 + 10 * i);
-    harness::release(*w);
+    for (int i = 0; i <= 40; ++i) xdrive::move_to(*w, 10 + 10 * i, 10 + 10 * i);
+    xdrive::release(*w);
     click(*w, 400, 300, 4);
     click(*w, 400, 300, 5);
-    harness::move_to(*w, 799, 0);
+    xdrive::move_to(*w, 799, 0);
 
     // The next press's report comes first: nothing was printed in between.
     click(*w, 700, 20);
@@ -67,7 +67,7 @@ TEST_F(WindowTest, ReleasesMotionAndWheelPrintNothing) {
 }
 
 TEST_F(WindowTest, ABurstOfPressesIsReportedWholeAndInOrder) {
-    const harness::AppWindow* w = launch_ready();
+    const xdrive::AppWindow* w = launch_ready();
     ASSERT_NE(w, nullptr);
     constexpr int burst = 300;
     std::vector<std::string> expected;
@@ -87,13 +87,13 @@ TEST_F(WindowTest, ABurstOfPressesIsReportedWholeAndInOrder) {
 }
 
 TEST_F(WindowTest, CommandLineArgumentsChangeNothing) {
-    harness::RunOptions options;
+    RunOptions options;
     options.args = {"--help", "-v", "verdana.ttf", "x"};
-    const harness::AppWindow* w = launch_ready(options);
+    const xdrive::AppWindow* w = launch_ready(options);
     ASSERT_NE(w, nullptr);
     click(*w, 400, 300);
     EXPECT_EQ(read_press_report(), lines_for({7, 11}));
-    harness::tap_key(*w, XK_Escape);
+    xdrive::tap_key(*w, XK_Escape);
     EXPECT_EQ(program().wait_exit(), 0);
     EXPECT_EQ(program().take_output(), "");
     EXPECT_EQ(program().error_text(), "");

@@ -35,13 +35,13 @@ TEST(DesktopGoneTest, TheServerGoingAwayEndsItWithTheLinesIntact) {
     for (int round = 0; round < 6; ++round) {
         const int signal = round % 2 == 0 ? SIGTERM : SIGKILL;
         SCOPED_TRACE("round " + std::to_string(round) + ", Xvfb ended by " + strsignal(signal));
-        harness::VirtualDisplay display;
+        xdrive::VirtualDisplay display;
         ASSERT_TRUE(display.ok()) << display.error();
-        harness::ButtonsRun run(display);
-        const harness::AppWindow* w = run.wait_ready();
+        ButtonsRun run(display);
+        const xdrive::AppWindow* w = run.wait_ready();
         ASSERT_NE(w, nullptr) << run.process().error_text();
-        harness::click(*w, 10, 10);
-        harness::click(*w, 400, 300);
+        xdrive::click(*w, 10, 10);
+        xdrive::click(*w, 400, 300);
         // Every line is out before the server goes.
         for (int i = 0; i < 4; ++i) ASSERT_TRUE(run.process().read_line());
 
@@ -57,14 +57,14 @@ TEST(DesktopGoneTest, TheServerGoingAwayEndsItWithTheLinesIntact) {
 }
 
 TEST_F(WindowTest, DroppedByTheServerItEndsWithEveryLinePrinted) {
-    const harness::AppWindow* w = launch_ready();
+    const xdrive::AppWindow* w = launch_ready();
     ASSERT_NE(w, nullptr);
-    harness::click(*w, 10, 10);
-    harness::click(*w, 700, 20);
+    xdrive::click(*w, 10, 10);
+    xdrive::click(*w, 700, 20);
     // A press still on its way when the connection goes is lost with it; these are not.
     EXPECT_EQ(read_press_report(), lines_for({1, 11}));
     EXPECT_EQ(read_press_report(), lines_for({11}));
-    harness::drop_client(*w);
+    xdrive::drop_client(*w);
     EXPECT_EQ(program().wait_exit(), status_display_lost);
     EXPECT_EQ(program().take_output(), "");
     const std::string error = program().error_text();
@@ -73,11 +73,11 @@ TEST_F(WindowTest, DroppedByTheServerItEndsWithEveryLinePrinted) {
 }
 
 TEST(DesktopScreenTest, ASecondScreenItCannotUseEndsItWithoutAHang) {
-    harness::VirtualDisplay display(2);
+    xdrive::VirtualDisplay display(2);
     ASSERT_TRUE(display.ok()) << display.error();
-    harness::RunOptions options;
+    RunOptions options;
     options.display = display.name() + ".1";
-    harness::ButtonsRun run(display, options);
+    ButtonsRun run(display, options);
     EXPECT_EQ(run.process().wait_exit(), status_display_lost);
     EXPECT_EQ(run.process().take_output(), "");
     const std::string error = run.process().error_text();
@@ -100,16 +100,16 @@ class ClosedStreamsTest : public WindowTest, public testing::WithParamInterface<
 // Before, a closed stream's number went to the display connection: click lines were
 // written into it and the program stopped hearing Escape.
 TEST_P(ClosedStreamsTest, TheNullDeviceTakesTheirPlaceAndItRunsAsAlways) {
-    harness::RunOptions options;
+    RunOptions options;
     options.closed = GetParam().fds;
     options.with_font = GetParam().with_font;
-    const harness::AppWindow* w = launch_ready(options);
+    const xdrive::AppWindow* w = launch_ready(options);
     ASSERT_NE(w, nullptr);
     for (int fd : GetParam().fds) {
         EXPECT_EQ(target_of(program().pid(), fd), "/dev/null") << "descriptor " << fd;
     }
-    for (int i = 0; i < 20; ++i) harness::click(*w, 10 + 20 * i, 10 + 20 * i);
-    harness::tap_key(*w, XK_Escape);
+    for (int i = 0; i < 20; ++i) xdrive::click(*w, 10 + 20 * i, 10 + 20 * i);
+    xdrive::tap_key(*w, XK_Escape);
     EXPECT_EQ(program().wait_exit(), 0);
 }
 
@@ -121,11 +121,11 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(WindowTest, AFullDiskEndsItWithAStatusOfItsOwnAndOneLine) {
-    harness::RunOptions options;
+    RunOptions options;
     options.stdout_file = "/dev/full";
-    const harness::AppWindow* w = launch_ready(options);
+    const xdrive::AppWindow* w = launch_ready(options);
     ASSERT_NE(w, nullptr);
-    harness::click(*w, 10, 10);
+    xdrive::click(*w, 10, 10);
     EXPECT_EQ(program().wait_exit(), status_output_failed);
     const std::string error = program().error_text();
     EXPECT_EQ(lines_in(error), 1) << error;
@@ -134,13 +134,13 @@ TEST_F(WindowTest, AFullDiskEndsItWithAStatusOfItsOwnAndOneLine) {
 }
 
 TEST_F(WindowTest, LinesReachThePipeAtOnceAndAReaderThatClosesItEndsItBySigpipe) {
-    const harness::AppWindow* w = launch_ready();
+    const xdrive::AppWindow* w = launch_ready();
     ASSERT_NE(w, nullptr);
-    harness::click(*w, 700, 20);
+    xdrive::click(*w, 700, 20);
     EXPECT_EQ(program().read_line(), "Button #11 clicked.");
     EXPECT_TRUE(program().running());
     program().close_output();
-    harness::click(*w, 700, 20);
+    xdrive::click(*w, 700, 20);
     EXPECT_EQ(program().wait_exit(), 128 + SIGPIPE);
 }
 

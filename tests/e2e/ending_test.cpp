@@ -9,7 +9,7 @@
 
 namespace {
 
-using harness::TraceLine;
+using probe::TraceLine;
 
 constexpr char escape_down[] = "event 10 59";
 constexpr char close_request[] = "event 42";
@@ -20,7 +20,7 @@ long events_after(const std::vector<TraceLine>& trace, const std::string& after,
     const auto end = std::find_if(trace.begin(), trace.end(),
                                   [&](const TraceLine& t) { return t.what == after; });
     if (end == trace.end()) return -1;
-    return harness::count_traced(trace, what, end - trace.begin());
+    return probe::count_traced(trace, what, end - trace.begin());
 }
 
 long flips_after(const std::vector<TraceLine>& trace, const std::string& after) {
@@ -29,7 +29,7 @@ long flips_after(const std::vector<TraceLine>& trace, const std::string& after) 
 
 struct Ending {
     const char* name;
-    void (*end)(const harness::AppWindow&);
+    void (*end)(const xdrive::AppWindow&);
     const char* traced_as;
 };
 
@@ -37,23 +37,23 @@ void PrintTo(const Ending& e, std::ostream* os) {
     *os << e.name;
 }
 
-void press_escape(const harness::AppWindow& w) {
-    harness::tap_key(w, XK_Escape);
+void press_escape(const xdrive::AppWindow& w) {
+    xdrive::tap_key(w, XK_Escape);
 }
-void close_window(const harness::AppWindow& w) {
-    harness::request_close(w);
+void close_window(const xdrive::AppWindow& w) {
+    xdrive::request_close(w);
 }
 
 class EndingTest : public WindowTest, public testing::WithParamInterface<Ending> {};
 
 TEST_P(EndingTest, EndsWithStatusZeroAndPaintsNoFurtherFrameThoughATickSharesTheBatch) {
-    harness::RunOptions options;
+    RunOptions options;
     options.trace = true;
     options.hold_end = "tick";
-    const harness::AppWindow* w = launch_ready(options);
+    const xdrive::AppWindow* w = launch_ready(options);
     ASSERT_NE(w, nullptr);
     ASSERT_TRUE(
-        harness::wait_until([&] { return harness::count_traced(run_->trace(), "flip") >= 10; }));
+        xdrive::wait_until([&] { return probe::count_traced(run_->trace(), "flip") >= 10; }));
 
     GetParam().end(*w);
     EXPECT_EQ(program().wait_exit(), 0);
@@ -66,25 +66,25 @@ TEST_P(EndingTest, EndsWithStatusZeroAndPaintsNoFurtherFrameThoughATickSharesThe
 }
 
 TEST_P(EndingTest, APressQueuedBehindTheEndInItsBatchIsStillReported) {
-    harness::RunOptions options;
+    RunOptions options;
     options.trace = true;
     options.hold_end = "press";
-    const harness::AppWindow* w = launch_ready(options);
+    const xdrive::AppWindow* w = launch_ready(options);
     ASSERT_NE(w, nullptr);
     GetParam().end(*w);
     ASSERT_TRUE(
-        harness::wait_until([&] { return harness::count_traced(run_->trace(), "holding") == 1; }));
-    harness::click(*w, 400, 300);
+        xdrive::wait_until([&] { return probe::count_traced(run_->trace(), "holding") == 1; }));
+    xdrive::click(*w, 400, 300);
     EXPECT_EQ(program().wait_exit(), 0);
     EXPECT_EQ(program().take_output(), "Button #7 clicked.\nButton #11 clicked.\n");
     EXPECT_EQ(events_after(run_->trace(), GetParam().traced_as, "event 21"), 1);
 }
 
 TEST_P(EndingTest, PressesJustBeforeTheEndAreStillReported) {
-    const harness::AppWindow* w = launch_ready();
+    const xdrive::AppWindow* w = launch_ready();
     ASSERT_NE(w, nullptr);
-    harness::click(*w, 10, 10);
-    harness::click(*w, 400, 300);
+    xdrive::click(*w, 10, 10);
+    xdrive::click(*w, 400, 300);
     GetParam().end(*w);
     EXPECT_EQ(program().wait_exit(), 0);
     EXPECT_EQ(program().take_output(),
@@ -97,20 +97,20 @@ INSTANTIATE_TEST_SUITE_P(Endings, EndingTest,
                          [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(WindowTest, OtherKeysDoNotEndItAndEscapeEndsItOnKeyDown) {
-    const harness::AppWindow* w = launch_ready();
+    const xdrive::AppWindow* w = launch_ready();
     ASSERT_NE(w, nullptr);
     for (unsigned long key : {XK_a, XK_q, XK_Return, XK_space, XK_BackSpace, XK_F4, XK_Control_L,
                               XK_Alt_L, XK_Delete}) {
-        harness::tap_key(*w, key);
+        xdrive::tap_key(*w, key);
     }
     click(*w, 10, 10);
     EXPECT_EQ(read_press_report(), lines_for({1, 11}));
     EXPECT_TRUE(program().running());
 
     // No release follows: the key going down is what ends the run.
-    harness::key_down(*w, XK_Escape);
+    xdrive::key_down(*w, XK_Escape);
     EXPECT_EQ(program().wait_exit(), 0);
-    harness::key_up(*w, XK_Escape);
+    xdrive::key_up(*w, XK_Escape);
 }
 
 }  // namespace

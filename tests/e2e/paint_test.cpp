@@ -9,14 +9,15 @@
 #include <cstdlib>
 
 #include "capture.h"
+#include "launch.h"
 #include "window_test.h"
 
 namespace {
 
-using harness::grey;
-using harness::Image;
-using harness::Rgb;
-using harness::TraceLine;
+using xdrive::grey;
+using xdrive::Image;
+using xdrive::Rgb;
+using probe::TraceLine;
 
 constexpr Rgb white{255, 255, 255};
 
@@ -32,11 +33,11 @@ int white_pixels(const Image& shot, int left, int top, int right, int bottom) {
 }
 
 TEST_F(WindowTest, ButtonsShowTheirGreysOutlinesAndLabels) {
-    const harness::AppWindow* w = launch_ready();
+    const xdrive::AppWindow* w = launch_ready();
     ASSERT_NE(w, nullptr);
     ASSERT_EQ(w->width, 800);
     ASSERT_EQ(w->height, 600);
-    const Image shot = harness::capture(*w);
+    const Image shot = xdrive::capture(*w);
     ASSERT_FALSE(shot.empty());
 
     for (int i = 0; i < 10; ++i) {
@@ -63,17 +64,17 @@ TEST_F(WindowTest, ButtonsShowTheirGreysOutlinesAndLabels) {
 }
 
 TEST_F(WindowTest, FramesFollowTheSixtyHertzTimerOnePerTickAtMost) {
-    harness::RunOptions options;
+    RunOptions options;
     options.trace = true;
-    const harness::AppWindow* w = launch_ready(options);
+    const xdrive::AppWindow* w = launch_ready(options);
     ASSERT_NE(w, nullptr);
 
     // Frames keep coming while nothing happens, each asked for by a tick of a timer of
     // one sixtieth of a second (in single precision), so never more than sixty a second.
     std::vector<TraceLine> trace;
-    ASSERT_TRUE(harness::wait_until([&] {
+    ASSERT_TRUE(xdrive::wait_until([&] {
         trace = run_->trace();
-        return harness::count_traced(trace, "flip") >= 90;
+        return probe::count_traced(trace, "flip") >= 90;
     }));
 
     std::vector<std::int64_t> flips;
@@ -86,7 +87,7 @@ TEST_F(WindowTest, FramesFollowTheSixtyHertzTimerOnePerTickAtMost) {
         asks_since_flip = 0;
         flips.push_back(t.ns);
     }
-    EXPECT_EQ(harness::count_traced(trace, "create_timer 0.0166666675"), 1);
+    EXPECT_EQ(probe::count_traced(trace, "create_timer 0.0166666675"), 1);
     // Reported, not asserted: the rate depends on the machine.
     const double seconds = (flips.back() - flips[1]) / 1e9;
     RecordProperty("frames_per_second", std::to_string((flips.size() - 2) / seconds));
@@ -95,20 +96,20 @@ TEST_F(WindowTest, FramesFollowTheSixtyHertzTimerOnePerTickAtMost) {
 // With the timer held stopped no tick ever comes, so after the first frame only a regained
 // display may ask for one: a stream of input, handled batch by batch, paints nothing.
 TEST_F(WindowTest, InputAloneNeverPaintsAFrame) {
-    harness::RunOptions options;
+    RunOptions options;
     options.trace = true;
     options.fault = "al_start_timer";
-    const harness::AppWindow* w = launch_ready(options);
+    const xdrive::AppWindow* w = launch_ready(options);
     ASSERT_NE(w, nullptr);
     for (int i = 0; i < 30; ++i) {
-        harness::move_to(*w, 20 * i, 15 * i);
-        harness::click(*w, 700, 20, i % 3 + 1);
-        harness::tap_key(*w, XK_a);
+        xdrive::move_to(*w, 20 * i, 15 * i);
+        xdrive::click(*w, 700, 20, i % 3 + 1);
+        xdrive::tap_key(*w, XK_a);
         EXPECT_EQ(read_press_report(), lines_for({11}));
     }
     const std::vector<TraceLine> trace = run_->trace();
-    EXPECT_EQ(harness::count_traced(trace, "event 30"), 0);
-    EXPECT_EQ(harness::count_traced(trace, "flip"), 1 + harness::count_traced(trace, "event 44"));
+    EXPECT_EQ(probe::count_traced(trace, "event 30"), 0);
+    EXPECT_EQ(probe::count_traced(trace, "flip"), 1 + probe::count_traced(trace, "event 44"));
 }
 
 // What a label looks like: the box of pixels inside a button that differ from its fill,
@@ -146,7 +147,7 @@ LabelInk expected_label(int i) {
         al_install_system(ALLEGRO_VERSION_INT, std::atexit);
         al_init_font_addon();
         al_init_ttf_addon();
-        return al_load_ttf_font((harness::build_dir() + "/verdana.ttf").c_str(), -20, 0);
+        return al_load_ttf_font((launch::build_dir() + "/verdana.ttf").c_str(), -20, 0);
     }();
     if (font == nullptr) return {};
     al_set_new_bitmap_flags(ALLEGRO_MEMORY_BITMAP);
@@ -171,9 +172,9 @@ LabelInk expected_label(int i) {
 // where the same text drawn apart lies, and is nearly the same pixels (the window's
 // renderer and the memory bitmap's may part on a few edge pixels).
 TEST_F(WindowTest, EveryVisibleLabelIsItsIndexInTheLabelFont) {
-    const harness::AppWindow* w = launch_ready();
+    const xdrive::AppWindow* w = launch_ready();
     ASSERT_NE(w, nullptr);
-    const Image shot = harness::capture(*w);
+    const Image shot = xdrive::capture(*w);
     ASSERT_FALSE(shot.empty());
     for (int i = 0; i < 10; ++i) {
         SCOPED_TRACE("button " + std::to_string(i));
@@ -198,11 +199,11 @@ TEST_F(WindowTest, EveryVisibleLabelIsItsIndexInTheLabelFont) {
 // Without the font file the labels are still there, in Allegro's built-in 8 px font: ink
 // centred on each visible button, about as wide as its text.
 TEST_F(WindowTest, WithoutTheFontFileLabelsArePaintedInTheBuiltInFont) {
-    harness::RunOptions options;
+    RunOptions options;
     options.with_font = false;
-    const harness::AppWindow* w = launch_ready(options);
+    const xdrive::AppWindow* w = launch_ready(options);
     ASSERT_NE(w, nullptr);
-    const Image shot = harness::capture(*w);
+    const Image shot = xdrive::capture(*w);
     ASSERT_FALSE(shot.empty());
     for (int i = 0; i < 10; ++i) {
         SCOPED_TRACE("button " + std::to_string(i));

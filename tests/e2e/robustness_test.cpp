@@ -9,14 +9,14 @@
 namespace {
 
 TEST_F(WindowTest, WithoutTheFontItRunsOnAndSaysSoOnStandardError) {
-    harness::RunOptions options;
+    RunOptions options;
     options.with_font = false;
-    const harness::AppWindow* w = launch_ready(options);
+    const xdrive::AppWindow* w = launch_ready(options);
     ASSERT_NE(w, nullptr);
 
-    harness::click(*w, 10, 10);
+    xdrive::click(*w, 10, 10);
     EXPECT_EQ(read_press_report(), lines_for({1, 11}));
-    harness::tap_key(*w, XK_Escape);
+    xdrive::tap_key(*w, XK_Escape);
     EXPECT_EQ(program().wait_exit(), 0);
     EXPECT_EQ(program().take_output(), "");
 

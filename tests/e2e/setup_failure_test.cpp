@@ -20,7 +20,7 @@ class SetupFailureTest : public WindowTest, public testing::WithParamInterface<F
 
 TEST_P(SetupFailureTest, EndsWithItsStatusAndPrintsNothing) {
     const Failure& f = GetParam();
-    harness::RunOptions options;
+    RunOptions options;
     options.fault = f.call;
     options.trace = true;
     launch(options);
@@ -28,9 +28,9 @@ TEST_P(SetupFailureTest, EndsWithItsStatusAndPrintsNothing) {
     EXPECT_EQ(program().take_output(), "");
     EXPECT_EQ(program().error_text(), "");
 
-    const std::vector<harness::TraceLine> trace = run_->trace();
-    EXPECT_EQ(harness::count_traced(trace, "create_display") > 0, f.window_created);
-    EXPECT_EQ(harness::count_traced(trace, "flip"), 0);
+    const std::vector<probe::TraceLine> trace = run_->trace();
+    EXPECT_EQ(probe::count_traced(trace, "create_display") > 0, f.window_created);
+    EXPECT_EQ(probe::count_traced(trace, "flip"), 0);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -48,7 +48,7 @@ INSTANTIATE_TEST_SUITE_P(
 class HeapFailureTest : public WindowTest, public testing::WithParamInterface<const char*> {};
 
 TEST_P(HeapFailureTest, EndsWithStatusSevenBeforeTheLibrary) {
-    harness::RunOptions options;
+    RunOptions options;
     options.fault = GetParam();
     options.trace = true;
     launch(options);

@@ -13,19 +13,19 @@ class WindowTest : public testing::Test {
    protected:
     void SetUp() override { ASSERT_TRUE(display_.ok()) << display_.error(); }
 
-    harness::ButtonsRun& launch(harness::RunOptions options = {}) {
-        run_ = std::make_unique<harness::ButtonsRun>(display_, std::move(options));
+    ButtonsRun& launch(RunOptions options = {}) {
+        run_ = std::make_unique<ButtonsRun>(display_, std::move(options));
         return *run_;
     }
     // Launches and waits for the first frame; null (and a failure) if it never came.
-    const harness::AppWindow* launch_ready(harness::RunOptions options = {}) {
+    const xdrive::AppWindow* launch_ready(RunOptions options = {}) {
         launch(std::move(options));
         EXPECT_TRUE(run_->process().started());
-        const harness::AppWindow* w = run_->wait_ready();
+        const xdrive::AppWindow* w = run_->wait_ready();
         EXPECT_NE(w, nullptr) << "no painted window; stderr: " << run_->process().error_text();
         return w;
     }
-    harness::Process& program() { return run_->process(); }
+    xdrive::Process& program() { return run_->process(); }
 
     // Every press inside the window hits the full-window button, whose line comes last,
     // so the report of one press is everything up to that line.
@@ -45,6 +45,6 @@ class WindowTest : public testing::Test {
         return lines;
     }
 
-    harness::VirtualDisplay display_;
-    std::unique_ptr<harness::ButtonsRun> run_;
+    xdrive::VirtualDisplay display_;
+    std::unique_ptr<ButtonsRun> run_;
 };

@@ -1,9 +1,9 @@
 // A library preloaded into the program by the tests and the benchmark: it can make one
-// set-up call fail (BUTTONS_FAULT names it) and it can trace, into the file named by
-// BUTTONS_TRACE, the creation of the display and the timer, every flip and every event
+// set-up call fail (PROBE_FAULT names it) and it can trace, into the file named by
+// PROBE_TRACE, the creation of the display and the timer, every flip and every event
 // taken off the queue. "calloc" and "realloc" fail the program's first call of each once
 // main has begun: the button array's allocation and its growth; "al_start_timer" leaves
-// the frame timer stopped, so no tick ever comes. BUTTONS_HOLD_END ("tick" or "press")
+// the frame timer stopped, so no tick ever comes. PROBE_HOLD_END ("tick" or "press")
 // holds the event that ends the run (Escape down, the close request) back until an event
 // of that kind is queued behind it, so that both fall into one batch.
 #include <allegro5/allegro.h>
@@ -23,13 +23,13 @@ namespace {
 bool in_main = false;
 
 bool fails(const char* call) {
-    const char* const fault = std::getenv("BUTTONS_FAULT");
+    const char* const fault = std::getenv("PROBE_FAULT");
     return fault != nullptr && std::strcmp(fault, call) == 0;
 }
 
 int trace_fd() {
     static const int fd = [] {
-        const char* const path = std::getenv("BUTTONS_TRACE");
+        const char* const path = std::getenv("PROBE_TRACE");
         return path ? open(path, O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0644) : -1;
     }();
     return fd;
@@ -71,12 +71,12 @@ bool ends_run(const ALLEGRO_EVENT& e) {
            (e.type == ALLEGRO_EVENT_KEY_DOWN && e.keyboard.keycode == ALLEGRO_KEY_ESCAPE);
 }
 
-// Returns once an event of the kind BUTTONS_HOLD_END names is in the program's queue. A
+// Returns once an event of the kind PROBE_HOLD_END names is in the program's queue. A
 // source hands each event to its queues in the order they were registered, so when this
 // later queue has it, the program's has it already.
 void hold_until_queued_behind() {
     static bool held = false;
-    const char* const hold = std::getenv("BUTTONS_HOLD_END");
+    const char* const hold = std::getenv("PROBE_HOLD_END");
     if (held || hold == nullptr) return;
     ALLEGRO_EVENT_SOURCE* source = nullptr;
     unsigned type = 0;

@@ -40,8 +40,8 @@ std::vector<double> histogram(const std::vector<double>& intervals) {
     return counts;
 }
 
-harness::Image pixels_of(ALLEGRO_BITMAP* bitmap) {
-    harness::Image image;
+xdrive::Image pixels_of(ALLEGRO_BITMAP* bitmap) {
+    xdrive::Image image;
     image.width = width;
     image.height = height;
     for (int y = 0; y < height; ++y) {
@@ -112,7 +112,7 @@ bool draw_frame_chart(const std::vector<Series>& series, const std::string& font
     }
     al_draw_line(left, bottom, right, bottom, ink, 1);
 
-    const bool saved = harness::save_png(pixels_of(bitmap), png_path);
+    const bool saved = xdrive::save_png(pixels_of(bitmap), png_path);
     al_destroy_font(font);
     al_destroy_bitmap(bitmap);
     return saved;

@@ -8,7 +8,7 @@
 
 #include <cstdio>
 
-namespace harness {
+namespace xdrive {
 
 namespace {
 
@@ -25,7 +25,7 @@ std::uint8_t channel(unsigned long pixel, unsigned long mask) {
 
 Image capture(const AppWindow& w) {
     Image image;
-    XImage* const x_image = XGetImage(w.x, w.id, 0, 0, static_cast<unsigned>(w.width),
+    XImage* const x_image = XGetImage(w.connection, w.id, 0, 0, static_cast<unsigned>(w.width),
                                       static_cast<unsigned>(w.height), AllPlanes, ZPixmap);
     if (x_image == nullptr) return image;
     image.width = w.width;
@@ -53,4 +53,4 @@ bool save_png(const Image& image, const std::string& path) {
                                    nullptr) != 0;
 }
 
-}  // namespace harness
+}  // namespace xdrive

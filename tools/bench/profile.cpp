@@ -29,15 +29,15 @@ std::string group_of(const std::string& dso, const std::string& program) {
 
 }  // namespace
 
-std::map<std::string, double> profile_idle(const harness::VirtualDisplay& display,
+std::map<std::string, double> profile_idle(const xdrive::VirtualDisplay& display,
                                            const Subject& subject, double seconds,
                                            const std::string& data_path) {
-    harness::ButtonsRun run(display, options_for(subject, false));
+    Run run(display, subject, false);
     const auto w = window_of(display, subject);
     if (!w) return {};
-    harness::move_to(*w, 700, 20);
+    xdrive::move_to(*w, 700, 20);
 
-    harness::ProcessSetup record;
+    xdrive::ProcessSetup record;
     record.program = "perf";
     record.args = {"record",
                    "-q",
@@ -52,15 +52,15 @@ std::map<std::string, double> profile_idle(const harness::VirtualDisplay& displa
                    "--",
                    "sleep",
                    std::to_string(seconds)};
-    harness::Process perf(record);
+    xdrive::Process perf(record);
     const auto recorded = perf.wait_exit(std::chrono::seconds(static_cast<int>(seconds) + 60));
     end_run(run, *w, subject);
     if (!recorded || *recorded != 0) return {};
 
-    harness::ProcessSetup report;
+    xdrive::ProcessSetup report;
     report.program = "perf";
     report.args = {"report", "-i", data_path, "--stdio", "--sort", "dso", "-q"};
-    harness::Process reader(report);
+    xdrive::Process reader(report);
     std::string text;
     while (auto line = reader.read_line(std::chrono::seconds(60))) text += *line + "\n";
     reader.wait_exit();

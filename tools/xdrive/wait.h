@@ -4,7 +4,7 @@
 #include <chrono>
 #include <thread>
 
-namespace harness {
+namespace xdrive {
 
 // Limits are generous on purpose: they only decide when to give up on a hung program.
 constexpr std::chrono::milliseconds patience{30000};
@@ -20,4 +20,4 @@ bool wait_until(Condition done, std::chrono::milliseconds limit = patience) {
     }
 }
 
-}  // namespace harness
+}  // namespace xdrive

@@ -9,7 +9,7 @@
 
 #include <cstring>
 
-namespace harness {
+namespace xdrive {
 
 namespace {
 
@@ -70,19 +70,19 @@ std::optional<AppWindow> find_window(Display* x, const char* name,
 }
 
 void move_to(const AppWindow& w, int x, int y) {
-    XTestFakeMotionEvent(w.x, DefaultScreen(w.x), w.left + x, w.top + y, CurrentTime);
-    flush(w.x);
+    XTestFakeMotionEvent(w.connection, DefaultScreen(w.connection), w.left + x, w.top + y, CurrentTime);
+    flush(w.connection);
 }
 
 void press(const AppWindow& w, int x, int y, unsigned button) {
     move_to(w, x, y);
-    XTestFakeButtonEvent(w.x, button, True, CurrentTime);
-    flush(w.x);
+    XTestFakeButtonEvent(w.connection, button, True, CurrentTime);
+    flush(w.connection);
 }
 
 void release(const AppWindow& w, unsigned button) {
-    XTestFakeButtonEvent(w.x, button, False, CurrentTime);
-    flush(w.x);
+    XTestFakeButtonEvent(w.connection, button, False, CurrentTime);
+    flush(w.connection);
 }
 
 void click(const AppWindow& w, int x, int y, unsigned button) {
@@ -93,20 +93,20 @@ void click(const AppWindow& w, int x, int y, unsigned button) {
 void click_burst(const AppWindow& w, int x, int y, int count) {
     move_to(w, x, y);
     for (int i = 0; i < count; ++i) {
-        XTestFakeButtonEvent(w.x, left_button, True, CurrentTime);
-        XTestFakeButtonEvent(w.x, left_button, False, CurrentTime);
+        XTestFakeButtonEvent(w.connection, left_button, True, CurrentTime);
+        XTestFakeButtonEvent(w.connection, left_button, False, CurrentTime);
     }
-    flush(w.x);
+    flush(w.connection);
 }
 
 void key_down(const AppWindow& w, unsigned long keysym) {
-    XTestFakeKeyEvent(w.x, XKeysymToKeycode(w.x, keysym), True, CurrentTime);
-    flush(w.x);
+    XTestFakeKeyEvent(w.connection, XKeysymToKeycode(w.connection, keysym), True, CurrentTime);
+    flush(w.connection);
 }
 
 void key_up(const AppWindow& w, unsigned long keysym) {
-    XTestFakeKeyEvent(w.x, XKeysymToKeycode(w.x, keysym), False, CurrentTime);
-    flush(w.x);
+    XTestFakeKeyEvent(w.connection, XKeysymToKeycode(w.connection, keysym), False, CurrentTime);
+    flush(w.connection);
 }
 
 void tap_key(const AppWindow& w, unsigned long keysym) {
@@ -118,17 +118,17 @@ void request_close(const AppWindow& w) {
     XEvent e{};
     e.xclient.type = ClientMessage;
     e.xclient.window = w.id;
-    e.xclient.message_type = XInternAtom(w.x, "WM_PROTOCOLS", False);
+    e.xclient.message_type = XInternAtom(w.connection, "WM_PROTOCOLS", False);
     e.xclient.format = 32;
-    e.xclient.data.l[0] = static_cast<long>(XInternAtom(w.x, "WM_DELETE_WINDOW", False));
+    e.xclient.data.l[0] = static_cast<long>(XInternAtom(w.connection, "WM_DELETE_WINDOW", False));
     e.xclient.data.l[1] = CurrentTime;
-    XSendEvent(w.x, w.id, False, NoEventMask, &e);
-    flush(w.x);
+    XSendEvent(w.connection, w.id, False, NoEventMask, &e);
+    flush(w.connection);
 }
 
 void drop_client(const AppWindow& w) {
-    XKillClient(w.x, w.id);
-    flush(w.x);
+    XKillClient(w.connection, w.id);
+    flush(w.connection);
 }
 
-}  // namespace harness
+}  // namespace xdrive

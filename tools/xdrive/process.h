@@ -12,7 +12,7 @@
 
 #include "wait.h"
 
-namespace harness {
+namespace xdrive {
 
 struct ProcessSetup {
     std::string program;                                   // a path, or a name looked up on PATH
@@ -22,6 +22,9 @@ struct ProcessSetup {
     std::vector<std::string> unset_env;                    // removed from the caller's
     std::string stdout_file;  // standard output opened on this file instead of the pipe
     std::vector<int> closed;  // standard descriptors (0, 1, 2) left closed in the child
+    // Libraries preloaded into the child, after any that XDRIVE_PRELOAD names; the caller's
+    // own LD_PRELOAD is never passed on.
+    std::vector<std::string> preload;
 };
 
 class Process {
@@ -61,4 +64,4 @@ class Process {
     std::optional<int> status_;
 };
 
-}  // namespace harness
+}  // namespace xdrive

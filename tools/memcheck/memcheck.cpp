@@ -7,7 +7,7 @@
 #include <sstream>
 #include <string>
 
-#include "buttons_run.h"
+#include "launch.h"
 
 namespace {
 
@@ -36,39 +36,33 @@ std::string between(const std::string& text, const std::string& open, const std:
 }  // namespace
 
 int main() {
-    harness::VirtualDisplay display;
+    xdrive::VirtualDisplay display;
     if (!display.ok()) {
         std::fprintf(stderr, "memcheck: %s\n", display.error().c_str());
         return 2;
     }
-    const std::string dir = harness::build_dir();
+    const std::string dir = launch::build_dir();
     const std::string xml = dir + "/memcheck.xml";
-    harness::RunOptions options;
-    options.program = "valgrind";
-    options.args = {"--tool=memcheck",
-                    "--leak-check=full",
-                    "--suppressions=" BUTTONS_SOURCE_DIR
-                    "/tests/sanitize/third_party_leaks.valgrind.supp",
-                    "--xml=yes",
-                    "--xml-file=" + xml,
-                    dir + "/buttons"};
-    options.cwd = dir;
+    xdrive::ProcessSetup setup = launch::on_display(display, "valgrind", dir);
+    setup.args = {"--tool=memcheck",       "--leak-check=full",
+                  "--suppressions=" VALGRIND_SUPPRESSIONS, "--xml=yes",
+                  "--xml-file=" + xml,      dir + "/buttons"};
     std::printf("Running buttons under memcheck on a virtual display (this takes a while).\n");
-    harness::ButtonsRun run(display, options);
-    const harness::AppWindow* w = run.wait_ready(slow);
-    if (w == nullptr) {
-        std::fprintf(stderr, "memcheck: no window; %s\n", run.process().error_text().c_str());
+    xdrive::Process program(setup);
+    const auto w = launch::wait_painted(display, slow);
+    if (!w) {
+        std::fprintf(stderr, "memcheck: no window; %s\n", program.error_text().c_str());
         return 2;
     }
     for (const auto& [x, y] : {std::pair{10, 10}, {400, 300}, {700, 20}}) {
-        harness::click(*w, x, y);
-        while (auto line = run.process().read_line(std::chrono::seconds(20))) {
+        xdrive::click(*w, x, y);
+        while (auto line = program.read_line(std::chrono::seconds(20))) {
             std::printf("  %s\n", line->c_str());
             if (*line == "Button #11 clicked.") break;
         }
     }
-    harness::tap_key(*w, XK_Escape);
-    const auto status = run.process().wait_exit(slow);
+    xdrive::tap_key(*w, XK_Escape);
+    const auto status = program.wait_exit(slow);
     if (!status) {
         std::fprintf(stderr, "memcheck: buttons did not end after Escape\n");
         return 2;

@@ -8,10 +8,10 @@
 #include "virtual_display.h"
 #include "wait.h"
 
-namespace harness {
+namespace xdrive {
 
 struct AppWindow {
-    Display* x;
+    Display* connection;  // the connection the window was found through
     XWindowId id;
     int left;  // the window's origin on the screen
     int top;
@@ -44,4 +44,4 @@ void request_close(const AppWindow& w);
 // What xkill does: the server closes the connection of the client that owns the window.
 void drop_client(const AppWindow& w);
 
-}  // namespace harness
+}  // namespace xdrive

@@ -11,7 +11,7 @@
 struct _XDisplay;
 using Display = _XDisplay;
 
-namespace harness {
+namespace xdrive {
 
 using XWindowId = unsigned long;
 
@@ -24,11 +24,11 @@ class VirtualDisplay {
     VirtualDisplay& operator=(const VirtualDisplay&) = delete;
 
     // False when Xvfb could not be started or reached; error() says why.
-    bool ok() const { return x_ != nullptr; }
+    bool ok() const { return connection_ != nullptr; }
     const std::string& error() const { return error_; }
     // The value for DISPLAY, such as ":3".
     const std::string& name() const { return name_; }
-    Display* x() const { return x_; }
+    Display* connection() const { return connection_; }
     pid_t server_pid() const { return pid_; }
 
     // Ends the server under its clients with `signal` (SIGTERM: it shuts down, SIGKILL: it
@@ -39,9 +39,9 @@ class VirtualDisplay {
     void reap();
 
     pid_t pid_ = -1;
-    Display* x_ = nullptr;
+    Display* connection_ = nullptr;
     std::string name_;
     std::string error_;
 };
 
-}  // namespace harness
+}  // namespace xdrive

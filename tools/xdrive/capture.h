@@ -7,7 +7,7 @@
 
 #include "x_window.h"
 
-namespace harness {
+namespace xdrive {
 
 struct Rgb {
     std::uint8_t r, g, b;
@@ -33,4 +33,4 @@ Image capture(const AppWindow& w);
 
 bool save_png(const Image& image, const std::string& path);
 
-}  // namespace harness
+}  // namespace xdrive

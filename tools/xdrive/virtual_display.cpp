@@ -16,7 +16,7 @@
 
 #include "wait.h"
 
-namespace harness {
+namespace xdrive {
 
 VirtualDisplay::VirtualDisplay(int screens) {
     int ready[2];
@@ -70,8 +70,8 @@ VirtualDisplay::VirtualDisplay(int screens) {
         return;
     }
     name_ = ":" + number.substr(0, number.find('\n'));
-    x_ = XOpenDisplay(name_.c_str());
-    if (x_ == nullptr) error_ = "cannot connect to Xvfb on " + name_;
+    connection_ = XOpenDisplay(name_.c_str());
+    if (connection_ == nullptr) error_ = "cannot connect to Xvfb on " + name_;
 }
 
 VirtualDisplay::~VirtualDisplay() {
@@ -79,8 +79,8 @@ VirtualDisplay::~VirtualDisplay() {
 }
 
 void VirtualDisplay::kill_server(int signal) {
-    if (x_ != nullptr) XCloseDisplay(x_);
-    x_ = nullptr;
+    if (connection_ != nullptr) XCloseDisplay(connection_);
+    connection_ = nullptr;
     if (pid_ <= 0) return;
     kill(pid_, signal);
     reap();
@@ -97,4 +97,4 @@ void VirtualDisplay::reap() {
     pid_ = -1;
 }
 
-}  // namespace harness
+}  // namespace xdrive

@@ -13,21 +13,27 @@
 
 extern char** environ;
 
-namespace harness {
+namespace xdrive {
 
 namespace {
 
 std::vector<std::string> child_environment(const ProcessSetup& setup) {
+    std::string preload;
+    if (const char* const extra = std::getenv("XDRIVE_PRELOAD")) preload = extra;
+    for (const std::string& library : setup.preload) {
+        preload += (preload.empty() ? "" : ":") + library;
+    }
     std::vector<std::string> env;
     for (char** e = environ; *e != nullptr; ++e) {
         const std::string entry = *e;
         const std::string name = entry.substr(0, entry.find('='));
-        bool replaced = false;
+        bool replaced = name == "LD_PRELOAD";
         for (const auto& [key, value] : setup.env) replaced = replaced || key == name;
         for (const auto& key : setup.unset_env) replaced = replaced || key == name;
         if (!replaced) env.push_back(entry);
     }
     for (const auto& [key, value] : setup.env) env.push_back(key + "=" + value);
+    if (!preload.empty()) env.push_back("LD_PRELOAD=" + preload);
     return env;
 }
 
@@ -179,4 +185,4 @@ void Process::kill_now() {
     }
 }
 
-}  // namespace harness
+}  // namespace xdrive

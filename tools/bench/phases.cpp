@@ -9,6 +9,7 @@
 #include <random>
 #include <thread>
 
+#include "launch.h"
 #include "measure.h"
 
 namespace bench {
@@ -21,7 +22,7 @@ using Clock = std::chrono::steady_clock;
 constexpr int answer_x = 700;
 constexpr int answer_y = 20;
 
-int drain(harness::Process& program, std::chrono::milliseconds quiet) {
+int drain(xdrive::Process& program, std::chrono::milliseconds quiet) {
     int lines = 0;
     while (program.read_line(quiet)) ++lines;
     return lines;
@@ -30,13 +31,13 @@ int drain(harness::Process& program, std::chrono::milliseconds quiet) {
 // Presses (10, 10) every few milliseconds until a line answers, so that what follows
 // reaches a program that listens; the answers are drained. Milliseconds from `start`
 // to the first answer, or -1 if none came.
-double wait_interactive(const harness::VirtualDisplay& display, harness::Process& program,
+double wait_interactive(const xdrive::VirtualDisplay& display, xdrive::Process& program,
                         Clock::time_point start) {
     // No window manager: the window lies at the screen's origin.
-    const harness::AppWindow screen{display.x(), 0, 0, 0, 800, 600};
+    const xdrive::AppWindow screen{display.connection(), 0, 0, 0, 800, 600};
     std::optional<std::string> answer;
     while (!answer && program.running() && ms_since(start) < 60000) {
-        harness::click(screen, 10, 10);
+        xdrive::click(screen, 10, 10);
         answer = program.read_line(std::chrono::milliseconds(3));
     }
     const double elapsed = ms_since(start);
@@ -46,32 +47,38 @@ double wait_interactive(const harness::VirtualDisplay& display, harness::Process
 
 }  // namespace
 
-harness::RunOptions options_for(const Subject& subject, bool trace) {
-    harness::RunOptions options;
-    options.program = subject.program;
-    options.cwd = harness::build_dir();
-    options.trace = trace;
-    return options;
+Run::Run(const xdrive::VirtualDisplay& display, const Subject& subject, bool trace) {
+    const std::string dir = launch::build_dir();
+    xdrive::ProcessSetup setup = launch::on_display(display, subject.program, dir);
+    if (trace) trace_path_ = dir + "/bench-trace-" + subject.name;
+    std::remove(trace_path_.c_str());
+    probe::attach(setup, {"", trace_path_, ""});
+    process_ = std::make_unique<xdrive::Process>(setup);
 }
 
-std::optional<harness::AppWindow> window_of(const harness::VirtualDisplay& display,
+Run::~Run() {
+    process_.reset();
+    if (!trace_path_.empty()) std::remove(trace_path_.c_str());
+}
+
+std::optional<xdrive::AppWindow> window_of(const xdrive::VirtualDisplay& display,
                                             const Subject& subject) {
-    return harness::find_window(display.x(), subject.name.c_str());
+    return xdrive::find_window(display.connection(), subject.name.c_str());
 }
 
-void end_run(harness::ButtonsRun& run, const harness::AppWindow& w, const Subject& subject) {
-    harness::tap_key(w, XK_Escape);
+void end_run(Run& run, const xdrive::AppWindow& w, const Subject& subject) {
+    xdrive::tap_key(w, XK_Escape);
     if (!run.process().wait_exit()) {
         std::fprintf(stderr, "bench: %s did not end on Escape\n", subject.name.c_str());
     }
 }
 
-Figures measure_interaction(const harness::VirtualDisplay& display, const Subject& subject,
+Figures measure_interaction(const xdrive::VirtualDisplay& display, const Subject& subject,
                             const Settings& settings) {
     Figures f;
     const auto start = Clock::now();
-    harness::ButtonsRun run(display, options_for(subject, false));
-    harness::Process& program = run.process();
+    Run run(display, subject, false);
+    xdrive::Process& program = run.process();
 
     f["tti_ms"] = wait_interactive(display, program, start);
     const auto w = window_of(display, subject);
@@ -79,7 +86,7 @@ Figures measure_interaction(const harness::VirtualDisplay& display, const Subjec
         std::fprintf(stderr, "bench: %s never answered a press\n", subject.name.c_str());
         return {};
     }
-    harness::move_to(*w, answer_x, answer_y);
+    xdrive::move_to(*w, answer_x, answer_y);
     drain(program, std::chrono::milliseconds(200));
 
     // Idle: nothing happens for a while but the frames.
@@ -99,10 +106,10 @@ Figures measure_interaction(const harness::VirtualDisplay& display, const Subjec
     std::vector<double> latencies;
     for (int i = 0; i < settings.latency_presses; ++i) {
         const auto sent = Clock::now();
-        harness::press(*w, answer_x, answer_y);
+        xdrive::press(*w, answer_x, answer_y);
         if (!program.read_line()) break;
         latencies.push_back(ms_since(sent));
-        harness::release(*w);
+        xdrive::release(*w);
         std::this_thread::sleep_for(std::chrono::microseconds(gap_us(rng)));
     }
     f["latency_p50_ms"] = percentile(latencies, 50);
@@ -110,7 +117,7 @@ Figures measure_interaction(const harness::VirtualDisplay& display, const Subjec
 
     // Burst: every press queued at once; all must come back.
     const auto burst_start = Clock::now();
-    harness::click_burst(*w, answer_x, answer_y, settings.burst_presses);
+    xdrive::click_burst(*w, answer_x, answer_y, settings.burst_presses);
     int answered = 0;
     double last_ms = 0;
     while (answered < settings.burst_presses && program.read_line(std::chrono::seconds(10))) {
@@ -124,12 +131,12 @@ Figures measure_interaction(const harness::VirtualDisplay& display, const Subjec
     return f;
 }
 
-Figures measure_pacing(const harness::VirtualDisplay& display, const Subject& subject,
+Figures measure_pacing(const xdrive::VirtualDisplay& display, const Subject& subject,
                        const Settings& settings, std::vector<double>& intervals_ms) {
-    harness::ButtonsRun run(display, options_for(subject, true));
+    Run run(display, subject, true);
     const auto w = window_of(display, subject);
     if (!w || wait_interactive(display, run.process(), Clock::now()) < 0) return {};
-    harness::move_to(*w, answer_x, answer_y);
+    xdrive::move_to(*w, answer_x, answer_y);
     // Past start-up, then a window of frames.
     std::this_thread::sleep_for(std::chrono::seconds(1));
     const auto first = run.trace().size();
@@ -149,13 +156,13 @@ Figures measure_pacing(const harness::VirtualDisplay& display, const Subject& su
             {"frame_p99_ms", percentile(intervals, 99)}};
 }
 
-Figures measure_soak(const harness::VirtualDisplay& display, const Subject& subject,
+Figures measure_soak(const xdrive::VirtualDisplay& display, const Subject& subject,
                      const Settings& settings) {
-    harness::ButtonsRun run(display, options_for(subject, false));
-    harness::Process& program = run.process();
+    Run run(display, subject, false);
+    xdrive::Process& program = run.process();
     const auto w = window_of(display, subject);
     if (!w || wait_interactive(display, program, Clock::now()) < 0) return {};
-    harness::move_to(*w, answer_x, answer_y);
+    xdrive::move_to(*w, answer_x, answer_y);
 
     // Resident size once a second; growth is read from the 10th second to the end.
     const double early_s = std::min(10.0, settings.soak_seconds / 6);
@@ -167,7 +174,7 @@ Figures measure_soak(const harness::VirtualDisplay& display, const Subject& subj
     auto next_sample =
         start + std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(early_s));
     while (ms_since(start) < settings.soak_seconds * 1000) {
-        harness::click(*w, answer_x, answer_y);
+        xdrive::click(*w, answer_x, answer_y);
         ++sent;
         const std::string out = program.take_output();
         answered += static_cast<int>(std::count(out.begin(), out.end(), '\n'));

@@ -10,7 +10,7 @@ namespace bench {
 
 // Share of the samples, in percent, per group: "program", "Allegro", "graphics driver",
 // "X libraries", "C and C++ runtime", "kernel", "other". Empty when perf is unavailable.
-std::map<std::string, double> profile_idle(const harness::VirtualDisplay& display,
+std::map<std::string, double> profile_idle(const xdrive::VirtualDisplay& display,
                                            const Subject& subject, double seconds,
                                            const std::string& data_path);
 

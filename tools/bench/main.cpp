@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "chart.h"
+#include "launch.h"
 #include "measure.h"
 #include "phases.h"
 #include "profile.h"
@@ -173,12 +174,12 @@ int main(int argc, char** argv) {
         usage();
         return 2;
     }
-    harness::VirtualDisplay display;
+    xdrive::VirtualDisplay display;
     if (!display.ok()) {
         std::fprintf(stderr, "bench: %s\n", display.error().c_str());
         return 1;
     }
-    const std::string dir = harness::build_dir();
+    const std::string dir = launch::build_dir();
     const bench::Subject subjects[] = {{"buttons", dir + "/buttons"}, {"floor", dir + "/floor"}};
 
     Results results;

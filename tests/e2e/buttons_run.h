@@ -1,0 +1,48 @@
+// The window tests' one product fixture: a run of the built `buttons` in a fresh directory
+// with its font, on a virtual display, its pipes, its window once painted, and the probe
+// library's trace when asked for.
+#pragma once
+
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "capture.h"
+#include "probe_client.h"
+#include "process.h"
+#include "virtual_display.h"
+#include "x_window.h"
+
+struct RunOptions {
+    std::vector<std::string> args;
+    bool with_font = true;    // put verdana.ttf into the fresh directory
+    std::string fault;        // a call for the probe to make fail
+    bool trace = false;       // let the probe trace flips and events
+    std::string hold_end;     // "tick" or "press": the probe holds the ending event back
+    std::string display;      // DISPLAY; empty: the virtual display's own name
+    std::string stdout_file;  // standard output to this file instead of a pipe
+    std::vector<int> closed;  // standard descriptors the program starts without
+};
+
+class ButtonsRun {
+   public:
+    ButtonsRun(const xdrive::VirtualDisplay& display, RunOptions options = {});
+    ~ButtonsRun();
+    ButtonsRun(const ButtonsRun&) = delete;
+    ButtonsRun& operator=(const ButtonsRun&) = delete;
+
+    xdrive::Process& process() { return *process_; }
+    // Waits for the window and its first painted frame; nothing when that did not happen in
+    // time.
+    const xdrive::AppWindow* wait_ready(std::chrono::milliseconds limit = xdrive::patience);
+
+    std::vector<probe::TraceLine> trace() const { return probe::read_trace(trace_path_); }
+
+   private:
+    const xdrive::VirtualDisplay& display_;
+    std::string dir_;
+    std::string trace_path_;
+    std::unique_ptr<xdrive::Process> process_;
+    std::optional<xdrive::AppWindow> window_;
+};

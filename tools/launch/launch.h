@@ -1,0 +1,29 @@
+// Starting the built programs from outside on a display, and knowing when the window of
+// `buttons` is ready for input: what the demonstration, the benchmark, memcheck and the
+// window tests share about the product.
+#pragma once
+
+#include <chrono>
+#include <optional>
+#include <string>
+
+#include "process.h"
+#include "virtual_display.h"
+#include "x_window.h"
+
+namespace launch {
+
+// Where the build put the programs, the font and the probe.
+std::string build_dir();
+
+// Runs `program` (a path) in `cwd` on `display`.
+xdrive::ProcessSetup on_display(const xdrive::VirtualDisplay& display, const std::string& program,
+                                const std::string& cwd);
+
+// The window of `buttons` once it shows its first frame: the full-window button's
+// uncovered corner is painted only then, after every event source is registered. The
+// pointer then rests inside it, so key presses reach it.
+std::optional<xdrive::AppWindow> wait_painted(const xdrive::VirtualDisplay& display,
+                                              std::chrono::milliseconds limit = xdrive::patience);
+
+}  // namespace launch

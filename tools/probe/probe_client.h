@@ -1,0 +1,34 @@
+// Using the probe from outside: preloading it into a program about to start, with what it
+// is to do, and reading back its trace.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "process.h"
+
+namespace probe {
+
+struct Options {
+    std::string fault;     // a call to make fail
+    std::string trace;     // a file to trace flips and events into; empty: no trace
+    std::string hold_end;  // "tick" or "press": hold the ending event back until one is queued
+    bool wanted() const { return !fault.empty() || !trace.empty() || !hold_end.empty(); }
+};
+
+// Preloads the probe into the process `setup` will start, when `options` want it at all.
+void attach(xdrive::ProcessSetup& setup, const Options& options);
+
+struct TraceLine {
+    std::int64_t ns;   // monotonic clock
+    std::string what;  // "flip", "create_display", "event <type> [<keycode>]", "holding", ...
+};
+
+std::vector<TraceLine> read_trace(const std::string& path);
+
+// How many lines of the trace, from `from` on, say exactly `what`.
+long count_traced(const std::vector<TraceLine>& trace, const std::string& what,
+                  std::size_t from = 0);
+
+}  // namespace probe
