@@ -15,7 +15,11 @@ setup:
 	@sh scripts/setup.sh
 
 configure: setup
-	@test -f $(BUILD_DIR)/CMakeCache.txt || cmake -S . -B $(BUILD_DIR) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DBUTTONS_TOOLS=ON -DBUILD_TESTING=ON
+	@if test -f $(BUILD_DIR)/CMakeCache.txt; then \
+	  cmake -S . -B $(BUILD_DIR) -DBUTTONS_TOOLS=ON -DBUILD_TESTING=ON >/dev/null; \
+	else \
+	  cmake -S . -B $(BUILD_DIR) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DBUTTONS_TOOLS=ON -DBUILD_TESTING=ON; \
+	fi
 
 build: configure
 	@cmake --build $(BUILD_DIR) -j $(JOBS)
