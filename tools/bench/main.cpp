@@ -51,7 +51,8 @@ void usage() {
 }
 
 bool parse(int argc, char** argv, bench::Settings& s) {
-    for (int i = 1; i < argc; ++i) {
+    // Options come in pairs: a name, then its value.
+    for (int i = 1; i < argc; i += 2) {
         if (i + 1 >= argc) return false;
         const double value = std::atof(argv[i + 1]);
         if (value <= 0) return false;
@@ -66,7 +67,6 @@ bool parse(int argc, char** argv, bench::Settings& s) {
         } else {
             return false;
         }
-        ++i;
     }
     return true;
 }
