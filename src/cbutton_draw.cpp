@@ -12,7 +12,8 @@ bool blender_is_default() {
     int op, src, dst, alpha_op, alpha_src, alpha_dst;
     al_get_separate_blender(&op, &src, &dst, &alpha_op, &alpha_src, &alpha_dst);
     return op == ALLEGRO_ADD && src == ALLEGRO_ONE && dst == ALLEGRO_INVERSE_ALPHA &&
-           alpha_op == ALLEGRO_ADD && alpha_src == ALLEGRO_ONE && alpha_dst == ALLEGRO_INVERSE_ALPHA;
+           alpha_op == ALLEGRO_ADD && alpha_src == ALLEGRO_ONE &&
+           alpha_dst == ALLEGRO_INVERSE_ALPHA;
 }
 
 void set_copying() {

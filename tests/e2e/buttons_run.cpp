@@ -17,7 +17,8 @@ ButtonsRun::ButtonsRun(const xdrive::VirtualDisplay& display, RunOptions options
         fs::copy_file(launch::build_dir() + "/verdana.ttf", dir_ + "/verdana.ttf", ignored);
     }
 
-    xdrive::ProcessSetup setup = launch::on_display(display, launch::build_dir() + "/buttons", dir_);
+    xdrive::ProcessSetup setup =
+        launch::on_display(display, launch::build_dir() + "/buttons", dir_);
     setup.args = options.args;
     for (auto& [name, value] : setup.env) {
         if (name == "DISPLAY" && !options.display.empty()) value = options.display;

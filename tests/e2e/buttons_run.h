@@ -8,7 +8,6 @@
 #include <string>
 #include <vector>
 
-#include "capture.h"
 #include "probe_client.h"
 #include "process.h"
 #include "virtual_display.h"

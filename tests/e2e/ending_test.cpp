@@ -52,8 +52,7 @@ TEST_P(EndingTest, EndsWithStatusZeroAndPaintsNoFurtherFrameThoughATickSharesThe
     options.hold_end = "tick";
     const xdrive::AppWindow* w = launch_ready(options);
     ASSERT_NE(w, nullptr);
-    ASSERT_TRUE(
-        xdrive::wait_until([&] { return probe::count_traced(run_->trace(), "flip") >= 10; }));
+    ASSERT_TRUE(wait_traced("flip", 10));
 
     GetParam().end(*w);
     EXPECT_EQ(program().wait_exit(), 0);
@@ -72,8 +71,7 @@ TEST_P(EndingTest, APressQueuedBehindTheEndInItsBatchIsStillReported) {
     const xdrive::AppWindow* w = launch_ready(options);
     ASSERT_NE(w, nullptr);
     GetParam().end(*w);
-    ASSERT_TRUE(
-        xdrive::wait_until([&] { return probe::count_traced(run_->trace(), "holding") == 1; }));
+    ASSERT_TRUE(wait_traced("holding", 1));
     xdrive::click(*w, 400, 300);
     EXPECT_EQ(program().wait_exit(), 0);
     EXPECT_EQ(program().take_output(), "Button #7 clicked.\nButton #11 clicked.\n");

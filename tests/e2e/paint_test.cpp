@@ -14,10 +14,10 @@
 
 namespace {
 
+using probe::TraceLine;
 using xdrive::grey;
 using xdrive::Image;
 using xdrive::Rgb;
-using probe::TraceLine;
 
 constexpr Rgb white{255, 255, 255};
 

@@ -26,6 +26,11 @@ class WindowTest : public testing::Test {
         return w;
     }
     xdrive::Process& program() { return run_->process(); }
+    // Waits until the probe has traced `what` at least `count` times.
+    bool wait_traced(const std::string& what, long count) {
+        return xdrive::wait_until(
+            [&] { return probe::count_traced(run_->trace(), what) >= count; });
+    }
 
     // Every press inside the window hits the full-window button, whose line comes last,
     // so the report of one press is everything up to that line.

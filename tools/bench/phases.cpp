@@ -62,7 +62,7 @@ Run::~Run() {
 }
 
 std::optional<xdrive::AppWindow> window_of(const xdrive::VirtualDisplay& display,
-                                            const Subject& subject) {
+                                           const Subject& subject) {
     return xdrive::find_window(display.connection(), subject.name.c_str());
 }
 

@@ -48,7 +48,7 @@ class Run {
 };
 // The subject's window, found as soon as it is mapped.
 std::optional<xdrive::AppWindow> window_of(const xdrive::VirtualDisplay& display,
-                                            const Subject& subject);
+                                           const Subject& subject);
 // Ends the run with Escape, as a user would, and waits for the program to go.
 void end_run(Run& run, const xdrive::AppWindow& w, const Subject& subject);
 

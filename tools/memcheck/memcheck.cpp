@@ -44,9 +44,8 @@ int main() {
     const std::string dir = launch::build_dir();
     const std::string xml = dir + "/memcheck.xml";
     xdrive::ProcessSetup setup = launch::on_display(display, "valgrind", dir);
-    setup.args = {"--tool=memcheck",       "--leak-check=full",
-                  "--suppressions=" VALGRIND_SUPPRESSIONS, "--xml=yes",
-                  "--xml-file=" + xml,      dir + "/buttons"};
+    setup.args = {"--tool=memcheck", "--leak-check=full", "--suppressions=" VALGRIND_SUPPRESSIONS,
+                  "--xml=yes",       "--xml-file=" + xml, dir + "/buttons"};
     std::printf("Running buttons under memcheck on a virtual display (this takes a while).\n");
     xdrive::Process program(setup);
     const auto w = launch::wait_painted(display, slow);

@@ -56,6 +56,13 @@ void read_available(int& fd, std::string& into) {
 
 }  // namespace
 
+std::vector<char*> exec_vector(std::vector<std::string>& strings) {
+    std::vector<char*> pointers;
+    for (std::string& s : strings) pointers.push_back(s.data());
+    pointers.push_back(nullptr);
+    return pointers;
+}
+
 Process::Process(const ProcessSetup& setup) {
     int out[2];
     int err[2];
@@ -69,13 +76,9 @@ Process::Process(const ProcessSetup& setup) {
     // Everything the child needs is prepared before fork, so the child only execs.
     std::vector<std::string> args{setup.program};
     args.insert(args.end(), setup.args.begin(), setup.args.end());
-    std::vector<char*> argv;
-    for (auto& a : args) argv.push_back(a.data());
-    argv.push_back(nullptr);
+    std::vector<char*> argv = exec_vector(args);
     std::vector<std::string> env = child_environment(setup);
-    std::vector<char*> envp;
-    for (auto& e : env) envp.push_back(e.data());
-    envp.push_back(nullptr);
+    std::vector<char*> envp = exec_vector(env);
     const pid_t parent = getpid();
 
     pid_ = fork();

@@ -27,6 +27,9 @@ struct ProcessSetup {
     std::vector<std::string> preload;
 };
 
+// Null-terminated pointers to the strings, as exec takes them; valid while they live.
+std::vector<char*> exec_vector(std::vector<std::string>& strings);
+
 class Process {
    public:
     explicit Process(const ProcessSetup& setup);

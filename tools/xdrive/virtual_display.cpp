@@ -14,6 +14,7 @@
 #include <cstdlib>
 #include <vector>
 
+#include "process.h"
 #include "wait.h"
 
 namespace xdrive {
@@ -30,9 +31,7 @@ VirtualDisplay::VirtualDisplay(int screens) {
     for (int s = 0; s < screens; ++s) {
         args.insert(args.end(), {"-screen", std::to_string(s), "1024x768x24"});
     }
-    std::vector<char*> argv;
-    for (auto& a : args) argv.push_back(a.data());
-    argv.push_back(nullptr);
+    std::vector<char*> argv = exec_vector(args);
     const pid_t parent = getpid();
     pid_ = fork();
     if (pid_ == 0) {

@@ -70,7 +70,8 @@ std::optional<AppWindow> find_window(Display* x, const char* name,
 }
 
 void move_to(const AppWindow& w, int x, int y) {
-    XTestFakeMotionEvent(w.connection, DefaultScreen(w.connection), w.left + x, w.top + y, CurrentTime);
+    XTestFakeMotionEvent(w.connection, DefaultScreen(w.connection), w.left + x, w.top + y,
+                         CurrentTime);
     flush(w.connection);
 }
 
