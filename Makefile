@@ -7,7 +7,7 @@ MAKEFLAGS += --no-print-directory
 
 SANITIZE_DIR := build-sanitize
 
-.PHONY: all setup configure build run test test-sanitize memcheck bench format clean
+.PHONY: all setup configure build run test test-sanitize memcheck check-windows bench format clean
 
 all: build
 
@@ -41,6 +41,10 @@ memcheck: build
 	@sh scripts/setup.sh memcheck
 	@cd $(BUILD_DIR) && ./memcheck
 
+# buttons.exe cross-built with MinGW-w64 and run under Wine; MINGW_ALLEGRO names the kit.
+check-windows: build
+	@JOBS=$(JOBS) sh scripts/check-windows.sh
+
 bench: build
 	@sh scripts/setup.sh bench
 	@sh scripts/bench.sh
@@ -50,4 +54,4 @@ format:
 	@clang-format -i $$(git ls-files "*.cpp" "*.h")
 
 clean:
-	@rm -rf $(BUILD_DIR) $(SANITIZE_DIR)
+	@rm -rf $(BUILD_DIR) $(SANITIZE_DIR) build-windows build-clang build-debian13

@@ -1,8 +1,8 @@
 #!/bin/sh
 # Installs from Debian's packages whatever the build and the tests need and this machine
 # lacks; with "bench" also what the benchmark's profile needs, with "memcheck" valgrind,
-# with "format" clang-format, with "clang" the clang compiler. Does nothing (and asks for
-# nothing) when all is present.
+# with "format" clang-format, with "clang" the clang compiler, with "windows" MinGW-w64 and
+# Wine. Does nothing (and asks for nothing) when all is present.
 # apt's own output goes to build/setup.log, shown only when a step fails.
 set -eu
 cd "$(dirname "$0")/.."
@@ -19,6 +19,7 @@ case "${1:-}" in
   memcheck) packages="$packages valgrind" ;;
   format) packages="$packages clang-format" ;;
   clang) packages="$packages clang" ;;
+  windows) packages="$packages g++-mingw-w64-x86-64-posix wine wine64 xauth" ;;
 esac
 
 missing=""

@@ -2,6 +2,7 @@
 // silent.
 #include <X11/keysym.h>
 
+#include "expected.h"
 #include "window_test.h"
 
 namespace {
@@ -10,23 +11,6 @@ using xdrive::click;
 using xdrive::left_button;
 using xdrive::middle_button;
 using xdrive::right_button;
-
-struct Press {
-    int x;
-    int y;
-    std::initializer_list<int> reports;  // button numbers, as printed
-};
-
-// Button i (printed as i + 1) covers columns 50i .. 50i+299 and rows 50i .. 50i+49;
-// button 11 covers the whole window.
-const Press presses[] = {
-    {10, 10, {1, 11}},   {400, 300, {7, 11}},  {700, 20, {11}},      {799, 599, {11}},
-    {0, 0, {1, 11}},     {299, 49, {1, 11}},   {300, 0, {11}},       {0, 50, {11}},
-    {50, 49, {1, 11}},   {50, 50, {2, 11}},    {349, 99, {2, 11}},   {350, 99, {11}},
-    {349, 100, {3, 11}},  // below button 2, inside button 3
-    {49, 50, {11}},      {450, 450, {10, 11}}, {749, 499, {10, 11}}, {750, 499, {11}},
-    {449, 475, {11}},    {600, 470, {10, 11}}, {5, 599, {11}},
-};
 
 TEST_F(WindowTest, EveryButtonUnderAPressReportsInAscendingOrder) {
     const xdrive::AppWindow* w = launch_ready();

@@ -9,6 +9,7 @@
 #include <cstdlib>
 
 #include "capture.h"
+#include "expected.h"
 #include "launch.h"
 #include "window_test.h"
 
@@ -20,9 +21,6 @@ using xdrive::Image;
 using xdrive::Rgb;
 
 constexpr Rgb white{255, 255, 255};
-
-// The grey of button i among eleven: i * 255 / 11, truncated.
-constexpr std::uint8_t greys[] = {0, 23, 46, 69, 92, 115, 139, 162, 185, 208, 231};
 
 int white_pixels(const Image& shot, int left, int top, int right, int bottom) {
     int count = 0;

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "buttons_run.h"
+#include "expected.h"
 
 class WindowTest : public testing::Test {
    protected:
@@ -40,13 +41,6 @@ class WindowTest : public testing::Test {
             lines.push_back(*line);
             if (*line == "Button #11 clicked.") break;
         }
-        return lines;
-    }
-
-    // The lines a numbered list of buttons prints, in that order.
-    static std::vector<std::string> lines_for(std::initializer_list<int> numbers) {
-        std::vector<std::string> lines;
-        for (int n : numbers) lines.push_back("Button #" + std::to_string(n) + " clicked.");
         return lines;
     }
 

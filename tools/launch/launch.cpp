@@ -1,4 +1,4 @@
-// The product's window is titled "buttons"; its corner at (700, 20) turns grey 231.
+// The product's window is titled after the program; its corner at (700, 20) turns grey 231.
 #include "launch.h"
 
 #include "capture.h"
@@ -19,9 +19,9 @@ xdrive::ProcessSetup on_display(const xdrive::VirtualDisplay& display, const std
 }
 
 std::optional<xdrive::AppWindow> wait_painted(const xdrive::VirtualDisplay& display,
-                                              std::chrono::milliseconds limit) {
+                                              std::chrono::milliseconds limit, const char* title) {
     const auto deadline = std::chrono::steady_clock::now() + limit;
-    const auto window = xdrive::find_window(display.connection(), "buttons", limit);
+    const auto window = xdrive::find_window(display.connection(), title, limit);
     if (!window) return std::nullopt;
     const bool painted = xdrive::wait_until(
         [&] {

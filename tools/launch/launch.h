@@ -23,7 +23,9 @@ xdrive::ProcessSetup on_display(const xdrive::VirtualDisplay& display, const std
 // The window of `buttons` once it shows its first frame: the full-window button's
 // uncovered corner is painted only then, after every event source is registered. The
 // pointer then rests inside it, so key presses reach it.
+// Under Wine the title is the executable's name, "buttons.exe".
 std::optional<xdrive::AppWindow> wait_painted(const xdrive::VirtualDisplay& display,
-                                              std::chrono::milliseconds limit = xdrive::patience);
+                                              std::chrono::milliseconds limit = xdrive::patience,
+                                              const char* title = "buttons");
 
 }  // namespace launch

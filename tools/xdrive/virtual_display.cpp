@@ -11,6 +11,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <vector>
 
@@ -18,6 +19,21 @@
 #include "wait.h"
 
 namespace xdrive {
+
+namespace {
+
+// Windows come and go between a look at the tree and a question about one of them (Wine
+// makes and drops helper windows all the time): such a question fails harmlessly. Any
+// other error is said, and the run goes on, instead of the X library's exit.
+int on_x_error(Display* x, XErrorEvent* error) {
+    if (error->error_code == BadWindow || error->error_code == BadDrawable) return 0;
+    char text[128];
+    XGetErrorText(x, error->error_code, text, sizeof text);
+    std::fprintf(stderr, "xdrive: X error %s (request %d)\n", text, error->request_code);
+    return 0;
+}
+
+}  // namespace
 
 VirtualDisplay::VirtualDisplay(int screens) {
     int ready[2];
@@ -69,6 +85,7 @@ VirtualDisplay::VirtualDisplay(int screens) {
         return;
     }
     name_ = ":" + number.substr(0, number.find('\n'));
+    XSetErrorHandler(on_x_error);
     connection_ = XOpenDisplay(name_.c_str());
     if (connection_ == nullptr) error_ = "cannot connect to Xvfb on " + name_;
 }

@@ -1,0 +1,41 @@
+#!/bin/sh
+# `make check-windows`: cross-builds buttons.exe with MinGW-w64 and a MinGW build of
+# Allegro (MINGW_ALLEGRO, by default the shared kit beside the project), then runs the
+# Windows checks under Wine on an Xvfb of their own. Without a kit it skips, except in CI.
+set -eu
+root=$(cd "$(dirname "$0")/.." && pwd)
+cd "$root"
+kit=${MINGW_ALLEGRO:-$root/../shared/mingw-allegro}
+if [ ! -f "$kit/toolchain-mingw64.cmake" ]; then
+  echo "check-windows: no MinGW Allegro kit at $kit (set MINGW_ALLEGRO to one)" >&2
+  if [ "${CI:-}" = true ]; then exit 1; fi
+  echo "check-windows: skipped"
+  exit 0
+fi
+kit=$(cd "$kit" && pwd)
+sh scripts/setup.sh windows
+
+out=build-windows
+cmake -S . -B "$out" -DCMAKE_TOOLCHAIN_FILE="$kit/toolchain-mingw64.cmake" \
+  -DCMAKE_BUILD_TYPE=RelWithDebInfo -DBUILD_TESTING=OFF >/dev/null
+cmake --build "$out" -j "${JOBS:-2}"
+
+# What buttons.exe loads: the kit's Allegro and the posix-thread MinGW runtime.
+cc=x86_64-w64-mingw32-g++-posix
+cp "$kit"/bin/*.dll "$out"/
+for dll in libstdc++-6.dll libgcc_s_seh-1.dll libwinpthread-1.dll; do
+  x86_64-w64-mingw32-strip -o "$out/$dll" "$($cc -print-file-name=$dll)"
+done
+
+# A Wine prefix of the check's own, made once (about 15 s) and kept in the build folder.
+export WINEPREFIX="$root/$out/wine" WINEDEBUG=-all WINEDLLOVERRIDES="mscoree=;mshtml="
+export WINE=/usr/lib/wine/wine64 BUTTONS_WINDOWS_DIR="$root/$out"
+if [ ! -f "$WINEPREFIX/system.reg" ]; then
+  echo "check-windows: making a Wine prefix"
+  # wineboot wants a display; any will do, so it gets a virtual one that goes with it.
+  xvfb-run -a sh -c '"$WINE" wineboot --init >/dev/null 2>&1 && /usr/lib/wine/wineserver -w'
+fi
+status=0
+build/tests/windows_tests || status=$?
+/usr/lib/wine/wineserver -k 2>/dev/null || true
+exit $status
