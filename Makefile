@@ -7,7 +7,7 @@ MAKEFLAGS += --no-print-directory
 
 SANITIZE_DIR := build-sanitize
 
-.PHONY: all setup configure build run test test-sanitize memcheck check-windows bench format clean
+.PHONY: all setup configure build run test test-sanitize memcheck check-windows check-debian13 bench format clean
 
 all: build
 
@@ -44,6 +44,10 @@ memcheck: build
 # buttons.exe cross-built with MinGW-w64 and run under Wine; MINGW_ALLEGRO names the kit.
 check-windows: build
 	@JOBS=$(JOBS) sh scripts/check-windows.sh
+
+# The README's test command in a minimal Debian 13 made for it (root only).
+check-debian13: setup
+	@sh scripts/check-debian13.sh
 
 bench: build
 	@sh scripts/setup.sh bench

@@ -2,7 +2,8 @@
 # Installs from Debian's packages whatever the build and the tests need and this machine
 # lacks; with "bench" also what the benchmark's profile needs, with "memcheck" valgrind,
 # with "format" clang-format, with "clang" the clang compiler, with "windows" MinGW-w64 and
-# Wine. Does nothing (and asks for nothing) when all is present.
+# Wine, with "debian13" debootstrap. Does nothing (and asks for nothing) when all is
+# present.
 # apt's own output goes to build/setup.log, shown only when a step fails.
 set -eu
 cd "$(dirname "$0")/.."
@@ -20,6 +21,7 @@ case "${1:-}" in
   format) packages="$packages clang-format" ;;
   clang) packages="$packages clang" ;;
   windows) packages="$packages g++-mingw-w64-x86-64-posix wine wine64 xauth" ;;
+  debian13) packages="$packages debootstrap git" ;;
 esac
 
 missing=""
