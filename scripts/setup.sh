@@ -59,7 +59,7 @@ step() {
 # env carries the frontend through sudo, which would drop it from the environment.
 apt="$as_root env DEBIAN_FRONTEND=noninteractive apt-get"
 # A fresh machine may have empty package lists.
-step "updating Debian's package lists" $apt update -q
+step "updating Debian's package lists" $apt update -q -o DPkg::Lock::Timeout=600
 # shellcheck disable=SC2086
-step "installing$missing" $apt install -y -q --no-install-recommends $missing
+step "installing$missing" $apt install -y -q --no-install-recommends -o DPkg::Lock::Timeout=600 $missing
 echo "setup: done"

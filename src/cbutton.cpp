@@ -1,6 +1,9 @@
 // The button record's operations: heap storage of the array, the hit test, label placement.
 #include "cbutton.h"
 
+// The null-address assertion is part of the array's contract, so it holds in every build,
+// whatever NDEBUG the build type sets.
+#undef NDEBUG
 #include <cassert>
 #include <cstdlib>
 
