@@ -11,14 +11,21 @@ SANITIZE_DIR := build-sanitize
 
 all: build
 
+# What set-up installs (or, off Debian, looks for) follows the goal: a target's profile
+# reaches the set-up it depends on.
 setup:
-	@sh scripts/setup.sh
+	@sh scripts/setup.sh $(PROFILE)
+run: PROFILE = run
+test: PROFILE = test
+memcheck: PROFILE = memcheck
+bench: PROFILE = bench
+check-debian13: PROFILE = debian13
 
 configure: setup
 	@if test -f $(BUILD_DIR)/CMakeCache.txt; then \
-	  cmake -S . -B $(BUILD_DIR) -DBUTTONS_TOOLS=ON -DBUILD_TESTING=ON >/dev/null; \
+	  cmake -S . -B $(BUILD_DIR) -DBUTTONS_TOOLS=AUTO -DBUILD_TESTING=ON >/dev/null; \
 	else \
-	  cmake -S . -B $(BUILD_DIR) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DBUTTONS_TOOLS=ON -DBUILD_TESTING=ON; \
+	  cmake -S . -B $(BUILD_DIR) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DBUTTONS_TOOLS=AUTO -DBUILD_TESTING=ON; \
 	fi
 
 build: configure
@@ -38,7 +45,6 @@ test-sanitize: setup
 
 # The program under valgrind's memcheck: a few clicks and Escape on a virtual display.
 memcheck: build
-	@sh scripts/setup.sh memcheck
 	@cd $(BUILD_DIR) && ./memcheck
 
 # buttons.exe cross-built with MinGW-w64 and run under Wine; MINGW_ALLEGRO names the kit.
@@ -50,7 +56,6 @@ check-debian13: setup
 	@sh scripts/check-debian13.sh
 
 bench: build
-	@sh scripts/setup.sh bench
 	@sh scripts/bench.sh
 
 format:
@@ -58,4 +63,4 @@ format:
 	@clang-format -i $$(git ls-files "*.cpp" "*.h")
 
 clean:
-	@rm -rf $(BUILD_DIR) $(SANITIZE_DIR) build-windows build-clang build-debian13
+	@sh scripts/clean.sh $(BUILD_DIR) $(SANITIZE_DIR) build-windows build-clang build-debian13 build-web

@@ -44,10 +44,15 @@ interrupted() {
 }
 trap interrupted INT TERM HUP
 
-# The mirror this machine's own packages come from.
-mirror=$(sed -n 's/^URIs: *\([^ ]*debian\)$/\1/p; s/^deb \(http[^ ]*debian\) .*/\1/p' \
+# The mirror this machine's own Debian packages come from; the project names none.
+mirror=$(sed -n -e 's/^URIs: *\([^ ]*\/debian\/*\)\( .*\)*$/\1/p' \
+  -e 's/^deb  *\(\[[^]]*\]  *\)*\([^ ]*\/debian\/*\) .*/\2/p' \
   /etc/apt/sources.list.d/*.sources /etc/apt/sources.list 2>/dev/null | head -n 1)
-mirror=${mirror:-http://deb.debian.org/debian}
+if [ -z "$mirror" ]; then
+  echo "check-debian13: no Debian mirror in this machine's apt sources" \
+    "(/etc/apt/sources.list or /etc/apt/sources.list.d/*.sources); configure one first" >&2
+  exit 1
+fi
 
 echo "check-debian13: making a minimal Debian 13 from $mirror (log: build/debian13.log)"
 mkdir -p "$work"

@@ -3,7 +3,7 @@
 # lacks; with "bench" also what the benchmark's profile needs, with "memcheck" valgrind,
 # with "format" clang-format, with "clang" the clang compiler, with "windows" MinGW-w64 and
 # Wine, with "debian13" debootstrap. Does nothing (and asks for nothing) when all is
-# present.
+# present. Off Debian it installs nothing: it names what the profile needs and lacks.
 # apt's own output goes to build/setup.log, shown only when a step fails.
 set -eu
 cd "$(dirname "$0")/.."
@@ -24,6 +24,40 @@ case "${1:-}" in
   debian13) packages="$packages debootstrap git" ;;
 esac
 
+# Without Debian's tools, what the build needs is looked for directly: commands on PATH and
+# pkg-config modules. Nothing is installed; what is missing is named.
+if ! command -v dpkg-query >/dev/null 2>&1 || ! command -v apt-get >/dev/null 2>&1; then
+  needs="cmd:c++ cmd:cmake cmd:make cmd:pkg-config
+    pc:allegro-5 pc:allegro_primitives-5 pc:allegro_font-5 pc:allegro_ttf-5"
+  # The tools that drive the program from outside, and the tests.
+  tools="pc:x11 pc:xtst pc:libpng cmd:Xvfb"
+  case "${1:-}" in
+    test) needs="$needs pc:gtest $tools" ;;
+    run) [ -n "${DISPLAY:-}" ] || needs="$needs $tools" ;;
+    bench) needs="$needs $tools cmd:perf" ;;
+    memcheck) needs="$needs $tools cmd:valgrind" ;;
+    format) needs="$needs cmd:clang-format" ;;
+    clang) needs="$needs cmd:clang++" ;;
+    windows) needs="$needs pc:gtest $tools cmd:x86_64-w64-mingw32-g++-posix cmd:wine cmd:xvfb-run" ;;
+    debian13) needs="$needs cmd:debootstrap cmd:git" ;;
+  esac
+  absent=""
+  for need in $needs; do
+    case $need in
+      cmd:*) command -v "${need#cmd:}" >/dev/null 2>&1 || absent="$absent ${need#cmd:}" ;;
+      pc:*) command -v pkg-config >/dev/null 2>&1 && pkg-config --exists "${need#pc:}" ||
+        absent="$absent ${need#pc:}.pc" ;;
+    esac
+  done
+  [ -z "$absent" ] && exit 0
+  echo "setup: this is not a Debian system (no dpkg-query or apt-get), and it lacks:$absent" >&2
+  echo "setup: install them with its own package manager (a name ending in .pc is a" \
+    "pkg-config module: the library's development package); on Debian they come in:$packages" |
+    tr -s ' \n' ' ' >&2
+  echo >&2
+  exit 1
+fi
+
 missing=""
 for p in $packages; do
   if ! dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed"; then
@@ -32,9 +66,11 @@ for p in $packages; do
 done
 [ -z "$missing" ] && exit 0
 
+# Root, or sudo where it can ask for a password (a terminal) or need not; otherwise the
+# packages are named with the command that installs them.
 if [ "$(id -u)" -eq 0 ]; then
   as_root=""
-elif command -v sudo >/dev/null 2>&1; then
+elif command -v sudo >/dev/null 2>&1 && { sudo -n true 2>/dev/null || [ -t 0 ]; }; then
   as_root="sudo"
 else
   echo "setup: these Debian packages are missing:$missing" >&2
@@ -52,6 +88,7 @@ step() {
   if ! "$@" >>"$log" 2>&1; then
     cat "$log" >&2
     echo "setup: that step failed; its output is above and in $log" >&2
+    echo "setup: as root, run: apt-get update && apt-get install --no-install-recommends$missing" >&2
     exit 1
   fi
 }

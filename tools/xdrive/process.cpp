@@ -159,10 +159,10 @@ void Process::close_output() {
 }
 
 std::string Process::error_text() {
+    // Once the process has ended, all it wrote is in the pipe, so one non-blocking read
+    // takes it; waiting for the pipe to close could last for ever, as a child it left
+    // behind (Wine's server) may hold the pipe open.
     pump(0);
-    if (!running()) {
-        while (err_fd_ >= 0) pump(50);
-    }
     return err_;
 }
 
