@@ -1,12 +1,30 @@
 // Each run gets a directory of its own, so runs never share a font or a trace.
 #include "buttons_run.h"
 
+#include <gtest/gtest.h>
+
 #include <cstdlib>
 #include <filesystem>
 
 #include "launch.h"
 
 namespace fs = std::filesystem;
+
+namespace {
+
+// Runs get the build's font; without it the labels and the quiet standard error that the
+// tests expect cannot be had, so every test says why and is skipped.
+class BuildFont : public testing::Environment {
+    void SetUp() override {
+        if (!fs::exists(launch::build_dir() + "/verdana.ttf")) {
+            GTEST_SKIP() << "the build has no verdana.ttf: DejaVu Sans was not found when it "
+                            "was configured (Debian: fonts-dejavu-core)";
+        }
+    }
+};
+testing::Environment* const build_font = testing::AddGlobalTestEnvironment(new BuildFont);
+
+}  // namespace
 
 ButtonsRun::ButtonsRun(const xdrive::VirtualDisplay& display, RunOptions options)
     : display_(display) {

@@ -37,8 +37,8 @@ class DrawCbutton : public testing::Test {
         ASSERT_TRUE(al_init_font_addon());
         ASSERT_TRUE(al_init_ttf_addon());
         al_set_new_bitmap_flags(ALLEGRO_MEMORY_BITMAP);
+        // Only the tests of the label need it; they say so when it is missing.
         font_ = al_load_ttf_font(LABEL_FONT_PATH, -20, 0);
-        ASSERT_NE(font_, nullptr) << LABEL_FONT_PATH;
     }
 
     void SetUp() override {
@@ -64,9 +64,22 @@ class DrawCbutton : public testing::Test {
 
 ALLEGRO_FONT* DrawCbutton::font_ = nullptr;
 
+// The tests that draw a label, with the font the build places beside the program.
+class DrawLabelledCbutton : public DrawCbutton {
+   protected:
+    void SetUp() override {
+        if (font_ == nullptr) {
+            GTEST_SKIP() << "no font at " LABEL_FONT_PATH
+                            ": DejaVu Sans was not found when the build was configured "
+                            "(Debian: fonts-dejavu-core)";
+        }
+        DrawCbutton::SetUp();
+    }
+};
+
 constexpr CBUTTON button{50, 40, 300, 50};
 
-TEST_F(DrawCbutton, FillsInsideOutlinesTheEdgesAndLeavesTheRestAlone) {
+TEST_F(DrawLabelledCbutton, FillsInsideOutlinesTheEdgesAndLeavesTheRestAlone) {
     draw(button, 7, font_);
 
     // The fill, where neither outline nor label reaches.
@@ -105,7 +118,7 @@ struct Ink {
     int count = 0;
 };
 
-TEST_F(DrawCbutton, LabelIsWhiteAndCentredOnTheButton) {
+TEST_F(DrawLabelledCbutton, LabelIsWhiteAndCentredOnTheButton) {
     draw(button, 7, font_);
     Ink ink;
     for (int y = 42; y < 88; ++y) {
@@ -138,7 +151,8 @@ void PrintTo(const NumberCase& c, std::ostream* os) {
     *os << c.number;
 }
 
-class DrawCbuttonNumber : public DrawCbutton, public testing::WithParamInterface<NumberCase> {};
+class DrawCbuttonNumber : public DrawLabelledCbutton,
+                          public testing::WithParamInterface<NumberCase> {};
 
 TEST_P(DrawCbuttonNumber, LabelShowsExactlyTheNumberGiven) {
     const NumberCase& c = GetParam();
@@ -185,7 +199,7 @@ TEST_F(DrawCbutton, WithoutAFontPaintsFillAndOutlineOnly) {
     }
 }
 
-TEST_F(DrawCbutton, LeavesTheCallersBlenderAsItWas) {
+TEST_F(DrawLabelledCbutton, LeavesTheCallersBlenderAsItWas) {
     al_set_separate_blender(ALLEGRO_DEST_MINUS_SRC, ALLEGRO_ALPHA, ALLEGRO_INVERSE_SRC_COLOR,
                             ALLEGRO_ADD, ALLEGRO_ZERO, ALLEGRO_ONE);
     draw(button, 7, font_);
