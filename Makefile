@@ -7,7 +7,7 @@ MAKEFLAGS += --no-print-directory
 
 SANITIZE_DIR := build-sanitize
 
-.PHONY: all setup configure build run test test-sanitize memcheck check-windows check-debian13 bench format clean
+.PHONY: all setup configure build run test test-sanitize memcheck check-windows check-clang check-debian13 bench format clean
 
 all: build
 
@@ -51,7 +51,11 @@ memcheck: build
 check-windows: build
 	@JOBS=$(JOBS) sh scripts/check-windows.sh
 
-# The README's test command in a minimal Debian 13 made for it (root only).
+# Everything built with clang, warnings as errors, and its unit tests.
+check-clang: setup
+	@JOBS=$(JOBS) sh scripts/check-clang.sh
+
+# The README's test command and the clang check in a minimal Debian 13 made for it (root only).
 check-debian13: setup
 	@sh scripts/check-debian13.sh
 

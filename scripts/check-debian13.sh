@@ -1,7 +1,7 @@
 #!/bin/sh
 # `make check-debian13`: makes a minimal Debian 13 from Debian's packages (debootstrap),
 # copies this tree's files into it and runs the README's test command there, as on a
-# fresh machine. Whatever happens, also on failure or interrupt, it unmounts and removes
+# fresh machine, then the clang check (Debian 13's clang). Whatever happens, also on failure or interrupt, it unmounts and removes
 # what it made. Needs root (debootstrap, chroot, mounts).
 set -eu
 root=$(cd "$(dirname "$0")/.." && pwd)
@@ -71,9 +71,9 @@ mount --make-rslave "$target/dev"
 mkdir -p "$target/buttons"
 git ls-files -z | tar --null -T - -cf - | tar -xf - -C "$target/buttons"
 
-echo "check-debian13: in it, as on a fresh machine: sh scripts/setup.sh && make test"
+echo "check-debian13: in it, as on a fresh machine: sh scripts/setup.sh && make test, then make check-clang"
 setsid chroot "$target" /usr/bin/env -i PATH=/usr/sbin:/usr/bin:/sbin:/bin HOME=/root \
-  LANG=C.UTF-8 /bin/sh -c 'cd /buttons && sh scripts/setup.sh && make test' &
+  LANG=C.UTF-8 /bin/sh -c 'cd /buttons && sh scripts/setup.sh && make test && make check-clang' &
 child=$!
 status=0
 wait "$child" || status=$?
