@@ -6,7 +6,7 @@ set -u
 cd "$(dirname "$0")/../build" || exit 1
 
 if [ -n "${DISPLAY:-}" ]; then
-  echo "make run: buttons is open; click its buttons, press Escape or close the window to quit." >&2
+  echo "make run: starting buttons; click its buttons, press Escape or close the window to quit." >&2
   ./buttons
 else
   ./demo

@@ -31,9 +31,10 @@ void draw_cbutton(const CBUTTON* cbutton, ALLEGRO_COLOR fill, int number,
     const float y2 = static_cast<float>(cbutton->y + cbutton->h);
 
     // A trade-off: under Allegro's default blending an opaque layer simply replaces what
-    // lies beneath, so copying it gives the same pixels for a fifth less work per frame in a
-    // software renderer, at the cost of switching blenders. Any other blender, a translucent
-    // fill and the label are left to blend.
+    // lies beneath, so copying it gives the same pixels for less work, at the cost of
+    // switching blenders (measured side by side in Mesa's software renderer: 0.86 to 0.91
+    // of the CPU that blending takes). Any other blender, a translucent fill and the label
+    // are left to blend.
     ALLEGRO_STATE caller;
     al_store_state(&caller, ALLEGRO_STATE_BLENDER);
     const bool copy_opaque = blender_is_default();
