@@ -45,7 +45,7 @@ test-sanitize: setup
 
 # The program under valgrind's memcheck: a few clicks and Escape on a virtual display.
 memcheck: build
-	@cd $(BUILD_DIR) && ./memcheck
+	@cd $(BUILD_DIR) && ./demo --memcheck
 
 # buttons.exe cross-built with MinGW-w64 and run under Wine; MINGW_ALLEGRO names the kit.
 check-windows: build

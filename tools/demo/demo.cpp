@@ -1,8 +1,12 @@
-// `make run` without a display: shows the program on a virtual display, clicks a few
-// points as a person would, saves what the window shows and ends it with Escape.
+// The program on a virtual display, clicked as a person would and ended with Escape: shown
+// by `make run` when there is no display, and run under valgrind's memcheck by
+// `make memcheck` (`demo --memcheck`), which fails on any error in the program's sources.
 #include <X11/keysym.h>
 
 #include <cstdio>
+#include <cstring>
+#include <fstream>
+#include <sstream>
 #include <string>
 
 #include "capture.h"
@@ -28,17 +32,67 @@ const Showcase showcase[] = {
 // demonstration's own failures.
 constexpr int demo_failed = 125;
 
-void forward_lines(xdrive::Process& program, const char* prefix) {
-    while (auto line = program.read_line(std::chrono::milliseconds(300))) {
-        std::printf("%s%s\n", prefix, line->c_str());
+// Valgrind's software CPU runs the software renderer some fifty times slower.
+constexpr std::chrono::seconds under_valgrind{300};
+
+// Prints the lines of one press as they come: every press in the window hits the
+// full-window button, whose line comes last.
+void forward_press_lines(xdrive::Process& program, std::chrono::milliseconds limit) {
+    while (auto line = program.read_line(limit)) {
+        std::printf("  %s\n", line->c_str());
         std::fflush(stdout);
+        if (*line == "Button #11 clicked.") return;
     }
+}
+
+std::string read_file(const std::string& path) {
+    std::ifstream in(path);
+    std::stringstream all;
+    all << in.rdbuf();
+    return all.str();
+}
+
+// The text between the first `open` and the `close` after it, from `from` on.
+std::string between(const std::string& text, const std::string& open, const std::string& close,
+                    size_t from = 0) {
+    const size_t start = text.find(open, from);
+    if (start == std::string::npos) return {};
+    const size_t end = text.find(close, start + open.size());
+    if (end == std::string::npos) return {};
+    return text.substr(start + open.size(), end - start - open.size());
+}
+
+// Counts the errors in valgrind's XML report, printing those with a frame in the program's
+// own sources; only those count against it. Returns how many there were of each.
+std::pair<int, int> own_errors(const std::string& report) {
+    const std::string own_dir = "<dir>" BUTTONS_SOURCE_DIR "/src</dir>";
+    int all = 0;
+    int own = 0;
+    for (size_t at = report.find("<error>"); at != std::string::npos;
+         at = report.find("<error>", at + 1)) {
+        const std::string error = between(report, "<error>", "</error>", at);
+        ++all;
+        if (error.find(own_dir) == std::string::npos) continue;
+        ++own;
+        std::printf("error in the program's code: %s\n%s\n",
+                    between(error, "<kind>", "</kind>").c_str(),
+                    between(error, "<text>", "</text>").c_str());
+    }
+    return {all, own};
 }
 
 }  // namespace
 
-int main() {
-    std::printf("No display is set (DISPLAY is empty), so this shows buttons on a virtual one.\n");
+int main(int argc, char** argv) {
+    const bool memcheck = argc > 1 && std::strcmp(argv[1], "--memcheck") == 0;
+    const std::chrono::milliseconds patience =
+        memcheck ? std::chrono::milliseconds(under_valgrind) : xdrive::patience;
+    if (memcheck) {
+        std::printf("Running buttons under memcheck on a virtual display (this takes a while).\n");
+    } else {
+        std::printf(
+            "No display is set (DISPLAY is empty), so this shows buttons on a virtual one.\n");
+    }
     xdrive::VirtualDisplay display;
     if (!display.ok()) {
         std::fprintf(stderr, "demo: %s\n", display.error().c_str());
@@ -46,8 +100,16 @@ int main() {
     }
 
     const std::string dir = launch::build_dir();
-    xdrive::Process program(launch::on_display(display, dir + "/buttons", dir));
-    const auto w = launch::wait_painted(display);
+    const std::string xml = dir + "/memcheck.xml";
+    xdrive::ProcessSetup setup = launch::on_display(display, dir + "/buttons", dir);
+    if (memcheck) {
+        setup.args = {
+            "--tool=memcheck", "--leak-check=full", "--suppressions=" VALGRIND_SUPPRESSIONS,
+            "--xml=yes",       "--xml-file=" + xml, setup.program};
+        setup.program = "valgrind";
+    }
+    xdrive::Process program(setup);
+    const auto w = launch::wait_painted(display, patience);
     if (!w) {
         std::fprintf(stderr, "demo: the window did not appear; %s\n", program.error_text().c_str());
         if (auto status = program.wait_exit(std::chrono::seconds(1))) return *status;
@@ -57,23 +119,29 @@ int main() {
     for (const Showcase& s : showcase) {
         std::printf("Clicking (%d, %d), %s:\n", s.x, s.y, s.what);
         xdrive::click(*w, s.x, s.y, s.button);
-        forward_lines(program, "  ");
+        forward_press_lines(program, patience);
     }
 
-    const std::string shot = dir + "/screenshot.png";
-    if (xdrive::save_png(xdrive::capture(*w), shot)) {
+    if (!memcheck && xdrive::save_png(xdrive::capture(*w), dir + "/screenshot.png")) {
         std::printf("Saved what the window shows to build/screenshot.png.\n");
     }
 
     std::printf("Pressing Escape.\n");
     xdrive::tap_key(*w, XK_Escape);
-    const auto status = program.wait_exit();
-    forward_lines(program, "  ");
+    const auto status = program.wait_exit(patience);
     const std::string errors = program.error_text();
     if (!errors.empty()) std::fprintf(stderr, "%s", errors.c_str());
     if (!status) {
         std::fprintf(stderr, "demo: buttons did not end after Escape\n");
         return demo_failed;
+    }
+    if (memcheck) {
+        const auto [all, own] = own_errors(read_file(xml));
+        std::printf(
+            "buttons ended with status %d; memcheck found %d errors, %d of them in src/ "
+            "(the rest lie wholly in other libraries; see build/memcheck.xml)\n",
+            *status, all, own);
+        return own == 0 && *status == 0 ? 0 : 1;
     }
     std::printf(
         "buttons ended with status %d. This was a demonstration on a virtual display;\n"
