@@ -1,5 +1,5 @@
 // `make bench`: buttons beside the floor program, interleaved over several rounds on one
-// Xvfb; prints a table with a ratio row, writes build/bench.json and build/frames.png.
+// Xvfb; prints a table with a ratio column, writes build/bench.json and build/frames.png.
 #include <unistd.h>
 
 #include <cstdio>
@@ -7,6 +7,7 @@
 #include <cstring>
 #include <ctime>
 #include <fstream>
+#include <iterator>
 #include <map>
 #include <string>
 #include <vector>
@@ -36,7 +37,7 @@ const Figure figures[] = {
     {"burst_lost", "burst presses lost"},
     {"frame_p50_ms", "frame interval p50, ms"},
     {"frame_p99_ms", "frame interval p99, ms"},
-    {"soak_growth_kib", "soak growth 10th to last s, KiB"},
+    {"soak_growth_kib", "soak growth after warm-up, KiB"},
     {"soak_low_growth_kib", "soak growth of lowest size, KiB"},
     {"soak_swing_kib", "soak resident size swing, KiB"},
     {"soak_lost", "soak presses lost"},
@@ -47,7 +48,8 @@ using Results = std::map<std::string, std::map<std::string, std::vector<double>>
 void usage() {
     std::fprintf(stderr,
                  "usage: bench [--rounds N] [--idle S] [--pacing S] [--soak S]\n"
-                 "  defaults: 5 rounds, 5 s idle, 5 s of frames, 60 s soak\n");
+                 "  defaults: 5 rounds, 5 s idle, 5 s of frames, 60 s soak\n"
+                 "  the soak's warm-up is its first 10 s, or first sixth if shorter\n");
 }
 
 bool parse(int argc, char** argv, bench::Settings& s) {
@@ -121,47 +123,22 @@ void print_profile(const std::map<std::string, std::map<std::string, double>>& p
     }
 }
 
-void write_json(const std::string& path, Results& results, const bench::Settings& settings,
-                const std::map<std::string, std::map<std::string, double>>& profiles) {
+// Every round's value of every figure; the table above holds what is derived from them.
+void write_json(const std::string& path, Results& results, const bench::Settings& settings) {
     std::ofstream out(path);
     out << "{\n  \"date\": \"" << today() << "\",\n  \"cores\": " << sysconf(_SC_NPROCESSORS_ONLN)
         << ",\n  \"rounds\": " << settings.rounds
-        << ",\n  \"idle_seconds\": " << settings.idle_seconds
-        << ",\n  \"pacing_seconds\": " << settings.pacing_seconds
-        << ",\n  \"soak_seconds\": " << settings.soak_seconds << ",\n  \"programs\": {";
+        << ",\n  \"soak_seconds\": " << settings.soak_seconds << ",\n  \"values\": {";
     const char* names[] = {"buttons", "floor"};
     for (int p = 0; p < 2; ++p) {
         out << (p ? ",\n" : "\n") << "    \"" << names[p] << "\": {";
-        bool first = true;
-        for (const Figure& f : figures) {
-            const auto& values = results[names[p]][f.key];
-            const bench::Spread s = bench::spread(values);
-            out << (first ? "\n" : ",\n") << "      \"" << f.key << "\": {\"median\": " << s.median
-                << ", \"min\": " << s.min << ", \"max\": " << s.max << ", \"values\": [";
+        for (size_t k = 0; k < std::size(figures); ++k) {
+            const auto& values = results[names[p]][figures[k].key];
+            out << (k ? ",\n" : "\n") << "      \"" << figures[k].key << "\": [";
             for (size_t i = 0; i < values.size(); ++i) out << (i ? ", " : "") << values[i];
-            out << "]}";
-            first = false;
+            out << "]";
         }
         out << "\n    }";
-    }
-    out << "\n  },\n  \"ratio\": {";
-    bool first = true;
-    for (const Figure& f : figures) {
-        out << (first ? "\n" : ",\n") << "    \"" << f.key
-            << "\": " << ratio(results["buttons"][f.key], results["floor"][f.key]);
-        first = false;
-    }
-    out << "\n  },\n  \"idle_profile_percent\": {";
-    first = true;
-    for (const auto& [name, shares] : profiles) {
-        out << (first ? "\n" : ",\n") << "    \"" << name << "\": {";
-        bool first_share = true;
-        for (const auto& [group, percent] : shares) {
-            out << (first_share ? "" : ", ") << "\"" << group << "\": " << percent;
-            first_share = false;
-        }
-        out << "}";
-        first = false;
     }
     out << "\n  }\n}\n";
 }
@@ -211,7 +188,7 @@ int main(int argc, char** argv) {
 
     print_table(results, settings);
     print_profile(profiles);
-    write_json(dir + "/bench.json", results, settings, profiles);
+    write_json(dir + "/bench.json", results, settings);
     const bool charted =
         bench::draw_frame_chart({{"buttons", intervals["buttons"]}, {"floor", intervals["floor"]}},
                                 dir + "/verdana.ttf", dir + "/frames.png");

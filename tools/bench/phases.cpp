@@ -164,7 +164,8 @@ Figures measure_soak(const xdrive::VirtualDisplay& display, const Subject& subje
     if (!w || wait_interactive(display, program, Clock::now()) < 0) return {};
     xdrive::move_to(*w, answer_x, answer_y);
 
-    // Resident size once a second; growth is read from the 10th second to the end.
+    // Resident size once a second after a warm-up: the 10th second, or the first sixth of a
+    // shorter soak. Growth is read from there to the end.
     const double early_s = std::min(10.0, settings.soak_seconds / 6);
     const auto start = Clock::now();
     std::vector<long> samples_kib;
