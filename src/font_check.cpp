@@ -233,6 +233,11 @@ FontCheck check_label_font(int fd, const LabelSpace& space) {
         check.fault = FontFault::unreadable;
         return check;
     }
+    // Allegro loads no bitmaps, so a font of bitmaps alone would draw nothing.
+    if (!FT_IS_SCALABLE(f.face)) {
+        check.fault = FontFault::unscalable;
+        return check;
+    }
     check.freetype_error = set_size(f.face, space.size);
     if (check.freetype_error != 0) {
         check.fault = FontFault::unscalable;
@@ -286,8 +291,12 @@ void describe_font_check(const FontCheck& check, const LabelSpace& space, char* 
             std::snprintf(text, size, "FreeType cannot read it as a font (error %d)", e);
             break;
         case FontFault::unscalable:
-            std::snprintf(text, size, "FreeType cannot set it to size %d (error %d)", space.size,
-                          e);
+            if (e == 0) {
+                std::snprintf(text, size, "it has bitmaps only, no outlines");
+            } else {
+                std::snprintf(text, size, "FreeType cannot set it to size %d (error %d)",
+                              space.size, e);
+            }
             break;
         case FontFault::no_line_height:
             std::snprintf(text, size, "its line height at size %d is %d px", space.size,
@@ -297,7 +306,11 @@ void describe_font_check(const FontCheck& check, const LabelSpace& space, char* 
             std::snprintf(text, size, "it has no glyph for '%c'", c);
             break;
         case FontFault::unloadable_glyph:
-            std::snprintf(text, size, "its glyph for '%c' has no outline to load (error %d)", c, e);
+            if (e == 0) {
+                std::snprintf(text, size, "its glyph for '%c' is no outline", c);
+            } else {
+                std::snprintf(text, size, "its glyph for '%c' cannot be loaded (error %d)", c, e);
+            }
             break;
         case FontFault::no_ink:
             std::snprintf(text, size, "its glyph for '%c' has no ink", c);

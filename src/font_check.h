@@ -8,7 +8,7 @@
 enum class FontFault {
     none,
     unreadable,        // FreeType cannot open it as a font
-    unscalable,        // it cannot be set to the labels' size
+    unscalable,        // it has no outlines, or cannot be set to the labels' size
     no_line_height,    // its line height at that size is zero or less
     missing_glyph,     // a label character has no glyph
     unloadable_glyph,  // a label glyph's outline cannot be loaded

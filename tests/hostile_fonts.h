@@ -31,6 +31,8 @@ inline constexpr HostileFont hostile_fonts[] = {
     {"beyond-pages.ttf", FontFault::glyph_too_large, "glyph for 'B'", 8189, 32762},
     // Loads, and every label is blank.
     {"empty-glyphs.ttf", FontFault::no_ink, "glyph for 'B' has no ink", 0, 0},
+    // Loads, and every label is blank: Allegro loads no bitmaps.
+    {"bitmap-only.ttf", FontFault::unscalable, "bitmaps only", 0, 0},
     // Every label is drawn half a line low.
     {"no-line-height.ttf", FontFault::no_line_height, "line height", 0, 0},
     // Every '7' is drawn as the font's box for a missing glyph.

@@ -7,6 +7,7 @@ misleading labels.
 
 usage: make_test_fonts.py DejaVuSans.ttf OUT_DIR
 """
+import io
 import os
 import sys
 
@@ -103,6 +104,41 @@ def empty_glyphs(font):
             font["glyf"][glyph_name(font, character)] = Glyph()
 
 
+def bitmap_only(font):
+    # No outlines, only one strike of 20 px bitmaps: a box for each label character.
+    for table in ("glyf", "loca", "fpgm", "prep", "cvt ", "gasp"):
+        del font[table]
+    order = font.getGlyphOrder()
+    ids = sorted({order.index(glyph_name(font, c)) for c in LABEL_CHARACTERS})
+    glyphs = "".join(
+        f'<cbdt_bitmap_format_1 name="{order[i]}"><SmallGlyphMetrics>'
+        '<height value="8"/><width value="8"/><BearingX value="0"/><BearingY value="8"/>'
+        '<Advance value="9"/></SmallGlyphMetrics>'
+        "<rawimagedata>ff 81 81 81 81 81 81 ff</rawimagedata></cbdt_bitmap_format_1>"
+        for i in ids)
+    locations = "".join(
+        f'<eblc_index_sub_table_1 imageFormat="1" firstGlyphIndex="{i}" '
+        f'lastGlyphIndex="{i}"><glyphLoc id="{i}" name="{order[i]}"/>'
+        "</eblc_index_sub_table_1>"
+        for i in ids)
+    line = "".join(
+        f'<{field} value="{value}"/>'
+        for field, value in (("ascender", 16), ("descender", -4), ("widthMax", 9),
+                             ("caretSlopeNumerator", 0), ("caretSlopeDenominator", 0),
+                             ("caretOffset", 0), ("minOriginSB", 0), ("minAdvanceSB", 0),
+                             ("maxBeforeBL", 0), ("minAfterBL", 0), ("pad1", 0), ("pad2", 0)))
+    font.importXML(io.StringIO(
+        '<?xml version="1.0" encoding="UTF-8"?><ttFont>'
+        f'<EBDT><header version="2.0"/><strikedata index="0">{glyphs}</strikedata></EBDT>'
+        '<EBLC><header version="2.0"/><strike index="0"><bitmapSizeTable>'
+        f'<sbitLineMetrics direction="hori">{line}</sbitLineMetrics>'
+        f'<sbitLineMetrics direction="vert">{line}</sbitLineMetrics>'
+        f'<colorRef value="0"/><startGlyphIndex value="{ids[0]}"/>'
+        f'<endGlyphIndex value="{ids[-1]}"/><ppemX value="20"/><ppemY value="20"/>'
+        '<bitDepth value="1"/><flags value="1"/></bitmapSizeTable>'
+        f"{locations}</strike></EBLC></ttFont>"))
+
+
 def no_line_height(font):
     hhea = font["hhea"]
     hhea.lineGap = hhea.descent - hhea.ascent
@@ -125,6 +161,7 @@ FONTS = {
     "copy-overflow.ttf": copy_overflow,
     "beyond-pages.ttf": beyond_pages,
     "empty-glyphs.ttf": empty_glyphs,
+    "bitmap-only.ttf": bitmap_only,
     "no-line-height.ttf": no_line_height,
     "missing-digit.ttf": missing_digit,
 }
