@@ -11,6 +11,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <string>
@@ -154,31 +155,26 @@ INSTANTIATE_TEST_SUITE_P(DejaVu, GoodFontTest, testing::ValuesIn(good_fonts()),
 
 // Files that are no font, or no longer one: FreeType cannot open them or cannot load a
 // label glyph from them.
-class NotAFontTest : public testing::TestWithParam<long> {};
+class NotAFontTest : public testing::TestWithParam<size_t> {};
 
 TEST_P(NotAFontTest, IsRefused) {
     std::ifstream in(LABEL_FONT_PATH, std::ios::binary);
     const std::string font((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     ASSERT_FALSE(font.empty());
-    char path[] = "/tmp/font-check-XXXXXX";
-    const int fd = mkstemp(path);
+    std::string path = (std::filesystem::temp_directory_path() / "font-check-XXXXXX").string();
+    const int fd = mkstemp(path.data());
     ASSERT_GE(fd, 0);
-    const long length = GetParam() < 0 ? static_cast<long>(font.size()) + GetParam() : GetParam();
-    const std::string text = length > 0 ? font.substr(0, static_cast<size_t>(length)) : "";
+    const std::string text = font.substr(0, GetParam());
     ASSERT_EQ(write(fd, text.data(), text.size()), static_cast<ssize_t>(text.size()));
     const FontCheck check = check_label_font(fd, labels);
     close(fd);
-    unlink(path);
+    unlink(path.c_str());
     EXPECT_NE(check.fault, FontFault::none);
     EXPECT_NE(described(check), "");
 }
 
 // The first bytes of the label font, from none at all to most of it.
-INSTANTIATE_TEST_SUITE_P(Truncated, NotAFontTest, testing::Values(0L, 12L, 1000L, 300000L),
-                         [](const auto& info) {
-                             const long n = info.param;
-                             return n < 0 ? "all_but_" + std::to_string(-n)
-                                          : "first_" + std::to_string(n);
-                         });
+INSTANTIATE_TEST_SUITE_P(Truncated, NotAFontTest, testing::Values(0, 12, 1000, 300000),
+                         [](const auto& info) { return "first_" + std::to_string(info.param); });
 
 }  // namespace
