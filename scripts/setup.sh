@@ -10,9 +10,9 @@ cd "$(dirname "$0")/.."
 
 packages="
   g++ make cmake pkg-config
-  liballegro5-dev liballegro-ttf5-dev
+  liballegro5-dev liballegro-ttf5-dev libfreetype-dev
   fonts-dejavu-core
-  googletest libgtest-dev
+  googletest libgtest-dev python3-fonttools
   xvfb xauth libgl1-mesa-dri libx11-dev libxtst-dev libpng-dev
 "
 case "${1:-}" in

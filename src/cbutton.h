@@ -32,6 +32,9 @@ void init_cbutton(CBUTTON* cbutton, int x, int y, int w, int h);
 // with a zero or negative size is never hit.
 int is_cbutton_clicked(const CBUTTON* cbutton, int px, int py);
 
+// The label painted on button number n, filled with n as printf would.
+constexpr char cbutton_label_format[] = "Button #%i";
+
 // Where a label goes: x is its horizontal centre, y the top of its text line.
 struct CBUTTON_LABEL_POS {
     float x;

@@ -47,5 +47,5 @@ void draw_cbutton(const CBUTTON* cbutton, ALLEGRO_COLOR fill, int number,
     if (font == nullptr) return;
     const CBUTTON_LABEL_POS label = place_cbutton_label(cbutton, al_get_font_line_height(font));
     al_draw_textf(font, al_map_rgb(255, 255, 255), label.x, label.y, ALLEGRO_ALIGN_CENTRE,
-                  "Button #%i", number);
+                  cbutton_label_format, number);
 }

@@ -14,6 +14,7 @@
 #include "cbutton_draw.h"
 #include "desktop_guard.h"
 #include "exit_status.h"
+#include "label_font.h"
 
 namespace {
 
@@ -109,13 +110,9 @@ int main() {
     al_register_event_source(queue, al_get_mouse_event_source());
     al_register_event_source(queue, al_get_timer_event_source(timer));
 
-    ALLEGRO_FONT* font = al_load_ttf_font(font_file, font_size, 0);
-    if (font == nullptr) {
-        // Standard output carries only click lines, so the warning goes to standard error.
-        std::fprintf(stderr, "buttons: could not load \"%s\"; labels use the built-in font\n",
-                     font_file);
-        font = al_create_builtin_font();
-    }
+    // Every label must fit the staircase's buttons, the smallest there are.
+    ALLEGRO_FONT* const font = load_label_font(
+        font_file, {font_size, stair_width, stair_height, 0, final_button_count - 1});
     al_start_timer(timer);
 
     bool redraw = true;

@@ -2,6 +2,7 @@
 #include "buttons_run.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <cstdlib>
 #include <filesystem>
@@ -24,16 +25,33 @@ class BuildFont : public testing::Environment {
 };
 testing::Environment* const build_font = testing::AddGlobalTestEnvironment(new BuildFont);
 
+void place_font(const RunOptions& options, const std::string& entry) {
+    const std::string font =
+        options.font.empty() ? launch::build_dir() + "/verdana.ttf" : options.font;
+    std::error_code ignored;
+    switch (options.font_entry) {
+        case FontEntry::copy:
+            fs::copy_file(font, entry, ignored);
+            break;
+        case FontEntry::link:
+            fs::create_symlink(font, entry, ignored);
+            break;
+        case FontEntry::fifo:
+            mkfifo(entry.c_str(), 0600);
+            break;
+        case FontEntry::directory:
+            fs::create_directory(entry, ignored);
+            break;
+    }
+}
+
 }  // namespace
 
 ButtonsRun::ButtonsRun(const xdrive::VirtualDisplay& display, RunOptions options)
     : display_(display) {
     std::string pattern = (fs::temp_directory_path() / "buttons-run-XXXXXX").string();
     if (mkdtemp(pattern.data()) != nullptr) dir_ = pattern;
-    if (options.with_font) {
-        std::error_code ignored;
-        fs::copy_file(launch::build_dir() + "/verdana.ttf", dir_ + "/verdana.ttf", ignored);
-    }
+    if (options.with_font) place_font(options, dir_ + "/verdana.ttf");
 
     xdrive::ProcessSetup setup =
         launch::on_display(display, launch::build_dir() + "/buttons", dir_);

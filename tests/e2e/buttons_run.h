@@ -13,9 +13,19 @@
 #include "virtual_display.h"
 #include "x_window.h"
 
+// How verdana.ttf is put into the fresh directory.
+enum class FontEntry {
+    copy,       // a copy of `font`
+    link,       // a symbolic link to `font`
+    fifo,       // a FIFO that nobody writes
+    directory,  // an empty directory
+};
+
 struct RunOptions {
     std::vector<std::string> args;
-    bool with_font = true;    // put verdana.ttf into the fresh directory
+    bool with_font = true;  // put verdana.ttf into the fresh directory
+    std::string font;       // the file it copies or links to; empty: the build's
+    FontEntry font_entry = FontEntry::copy;
     std::string fault;        // a call for the probe to make fail
     bool trace = false;       // let the probe trace flips and events
     std::string hold_end;     // "tick" or "press": the probe holds the ending event back

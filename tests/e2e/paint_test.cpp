@@ -10,6 +10,7 @@
 
 #include "capture.h"
 #include "expected.h"
+#include "labels.h"
 #include "launch.h"
 #include "window_test.h"
 
@@ -110,34 +111,6 @@ TEST_F(WindowTest, InputAloneNeverPaintsAFrame) {
     EXPECT_EQ(probe::count_traced(trace, "flip"), 1 + probe::count_traced(trace, "event 44"));
 }
 
-// What a label looks like: the box of pixels inside a button that differ from its fill,
-// and which pixels those are.
-struct LabelInk {
-    int left = 1 << 30, top = 1 << 30, right = -1, bottom = -1;
-    std::vector<bool> ink;  // row by row over the button's inner area
-};
-
-constexpr int inner = 3;  // clear of the 2 px outline
-constexpr int inner_w = 300 - 2 * inner;
-constexpr int inner_h = 50 - 2 * inner;
-
-template <typename PixelAt>
-LabelInk label_ink(PixelAt at, Rgb fill) {
-    LabelInk l;
-    for (int y = 0; y < inner_h; ++y) {
-        for (int x = 0; x < inner_w; ++x) {
-            const bool ink = at(x + inner, y + inner) != fill;
-            l.ink.push_back(ink);
-            if (!ink) continue;
-            l.left = std::min(l.left, x);
-            l.right = std::max(l.right, x);
-            l.top = std::min(l.top, y);
-            l.bottom = std::max(l.bottom, y);
-        }
-    }
-    return l;
-}
-
 // "Button #<i>" drawn with the font file the program opens, at size -20, centred on a
 // 300 x 50 button of that grey, on a memory bitmap.
 LabelInk expected_label(int i) {
@@ -194,25 +167,13 @@ TEST_F(WindowTest, EveryVisibleLabelIsItsIndexInTheLabelFont) {
     }
 }
 
-// Without the font file the labels are still there, in Allegro's built-in 8 px font: ink
-// centred on each visible button, about as wide as its text.
+// Without the font file the labels are still there, in Allegro's built-in font.
 TEST_F(WindowTest, WithoutTheFontFileLabelsArePaintedInTheBuiltInFont) {
     RunOptions options;
     options.with_font = false;
     const xdrive::AppWindow* w = launch_ready(options);
     ASSERT_NE(w, nullptr);
-    const Image shot = xdrive::capture(*w);
-    ASSERT_FALSE(shot.empty());
-    for (int i = 0; i < 10; ++i) {
-        SCOPED_TRACE("button " + std::to_string(i));
-        const LabelInk got = label_ink(
-            [&](int x, int y) { return shot.at(50 * i + x, 50 * i + y); }, grey(greys[i]));
-        ASSERT_GE(got.right, 0) << "no label";
-        const int chars = static_cast<int>(std::string("Button #").size() + 1);
-        EXPECT_NEAR(got.right - got.left + 1, 8 * chars, 8);
-        EXPECT_NEAR((got.left + got.right + 1) / 2.0, 150 - inner, 4);
-        EXPECT_NEAR((got.top + got.bottom + 1) / 2.0, 25 - inner, 4);
-    }
+    expect_builtin_font_labels(xdrive::capture(*w));
 }
 
 }  // namespace

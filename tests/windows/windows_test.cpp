@@ -94,6 +94,8 @@ TEST_F(WindowsTest, PaintsEveryButtonInItsGreyAndTheCloseRequestEndsItWithZero) 
     EXPECT_EQ(shot.at(700, 20), xdrive::grey(greys[10]));
     xdrive::request_close(*window_);
     EXPECT_EQ(program_->wait_exit(wine_patience), 0);
+    // The font beside it was opened, checked with FreeType and loaded without a word.
+    EXPECT_EQ(program_->error_text(), "");
 }
 
 }  // namespace

@@ -27,6 +27,7 @@ struct Figure {
 
 const Figure figures[] = {
     {"tti_ms", "time to interactive, ms"},
+    {"font_check_ms", "of which the font check, ms"},
     {"cpu_pct", "idle CPU, % of a core"},
     {"xserver_cpu_pct", "X server CPU while idle, %"},
     {"peak_rss_mib", "peak resident size, MiB"},

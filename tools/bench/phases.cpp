@@ -45,6 +45,18 @@ double wait_interactive(const xdrive::VirtualDisplay& display, xdrive::Process& 
     return answer ? elapsed : -1;
 }
 
+// The label font's check in start-up, from the FreeType library it makes to its release
+// (Allegro's own is made earlier and kept); -1 for a program without one.
+double font_check_ms(const std::vector<probe::TraceLine>& trace) {
+    std::int64_t made = -1;
+    for (const probe::TraceLine& t : trace) {
+        if (t.what == "ft_init") made = t.ns;
+        if (t.what == "ft_done") return made >= 0 ? (t.ns - made) / 1e6 : -1;
+        if (t.what == "flip") break;
+    }
+    return -1;
+}
+
 }  // namespace
 
 Run::Run(const xdrive::VirtualDisplay& display, const Subject& subject, bool trace) {
@@ -152,8 +164,11 @@ Figures measure_pacing(const xdrive::VirtualDisplay& display, const Subject& sub
         previous = trace[i].ns;
     }
     intervals_ms.insert(intervals_ms.end(), intervals.begin(), intervals.end());
-    return {{"frame_p50_ms", percentile(intervals, 50)},
-            {"frame_p99_ms", percentile(intervals, 99)}};
+    Figures f{{"frame_p50_ms", percentile(intervals, 50)},
+              {"frame_p99_ms", percentile(intervals, 99)}};
+    const double check_ms = font_check_ms(trace);
+    if (check_ms >= 0) f["font_check_ms"] = check_ms;
+    return f;
 }
 
 Figures measure_soak(const xdrive::VirtualDisplay& display, const Subject& subject,

@@ -55,7 +55,8 @@ void end_run(Run& run, const xdrive::AppWindow& w, const Subject& subject);
 // Start-up, idle cost, memory, click latency and the burst, on one run.
 Figures measure_interaction(const xdrive::VirtualDisplay& display, const Subject& subject,
                             const Settings& settings);
-// Frame intervals on a traced run; appends every interval seen to `intervals_ms`.
+// Frame intervals on a traced run, and the label font's check in its start-up; appends
+// every interval seen to `intervals_ms`.
 Figures measure_pacing(const xdrive::VirtualDisplay& display, const Subject& subject,
                        const Settings& settings, std::vector<double>& intervals_ms);
 // Resident size under a press every 10 ms.

@@ -1,13 +1,16 @@
 // A library preloaded into the program by the tests and the benchmark: it can make one
 // set-up call fail (PROBE_FAULT names it) and it can trace, into the file named by
-// PROBE_TRACE, the creation of the display and the timer, every flip and every event
-// taken off the queue. "calloc" and "realloc" fail the program's first call of each once
-// main has begun: the button array's allocation and its growth; "al_start_timer" leaves
-// the frame timer stopped, so no tick ever comes. PROBE_HOLD_END ("tick" or "press")
-// holds the event that ends the run (Escape down, the close request) back until an event
-// of that kind is queued behind it, so that both fall into one batch.
+// PROBE_TRACE, the creation of the display and the timer, the FreeType libraries made and
+// released, every flip and every event taken off the queue. "calloc" and "realloc" fail
+// the program's first call of each once main has begun: the button array's allocation
+// and its growth; "al_start_timer" leaves the frame timer stopped, so no tick ever comes.
+// PROBE_HOLD_END ("tick" or "press") holds the event that ends the run (Escape down, the
+// close request) back until an event of that kind is queued behind it, so that both fall
+// into one batch.
 #include <allegro5/allegro.h>
 #include <dlfcn.h>
+#include <ft2build.h>
+#include FT_FREETYPE_H
 #include <fcntl.h>
 #include <unistd.h>
 
@@ -191,6 +194,19 @@ void al_start_timer(ALLEGRO_TIMER* timer) {
 ALLEGRO_EVENT_QUEUE* al_create_event_queue(void) {
     if (fails("al_create_event_queue")) return nullptr;
     return real<ALLEGRO_EVENT_QUEUE* (*)(void)>("al_create_event_queue")();
+}
+
+// Allegro's TrueType add-on makes one library at its set-up and keeps it to the end; the
+// label font's check makes its own and releases it before the first frame.
+FT_Error FT_Init_FreeType(FT_Library* library) {
+    trace("ft_init");
+    return real<FT_Error (*)(FT_Library*)>("FT_Init_FreeType")(library);
+}
+
+FT_Error FT_Done_FreeType(FT_Library library) {
+    const FT_Error error = real<FT_Error (*)(FT_Library)>("FT_Done_FreeType")(library);
+    trace("ft_done");
+    return error;
 }
 
 void al_flip_display(void) {
