@@ -7,7 +7,8 @@ MAKEFLAGS += --no-print-directory
 
 SANITIZE_DIR := build-sanitize
 
-.PHONY: all setup configure build run test test-sanitize memcheck check-windows check-debian13 bench format clean
+.PHONY: all setup configure build run test test-sanitize memcheck check-windows check-debian13 \
+  web check-web bench bench-web format clean
 
 all: build
 
@@ -49,6 +50,16 @@ check-windows: build
 check-debian13: setup
 	@sh scripts/check-debian13.sh
 
+# The program as a page in build-web/, served on 127.0.0.1:WEB_PORT (8000) until interrupted.
+web:
+	@sh scripts/setup.sh web
+	@JOBS=$(JOBS) sh scripts/web.sh build
+	@sh scripts/web.sh serve
+
+# The page checked in headless Chromium; WASM_ALLEGRO names the kit, CHROMIUM the browser.
+check-web:
+	@JOBS=$(JOBS) sh scripts/check-web.sh
+
 bench: build
 	@sh scripts/setup.sh bench
 	@sh scripts/bench.sh
@@ -58,4 +69,4 @@ format:
 	@clang-format -i $$(git ls-files "*.cpp" "*.h")
 
 clean:
-	@rm -rf $(BUILD_DIR) $(SANITIZE_DIR) build-windows build-clang build-debian13
+	@rm -rf $(BUILD_DIR) $(SANITIZE_DIR) build-windows build-clang build-debian13 build-web build-web-*

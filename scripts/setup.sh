@@ -2,8 +2,9 @@
 # Installs from Debian's packages whatever the build and the tests need and this machine
 # lacks; with "bench" also what the benchmark's profile needs, with "memcheck" valgrind,
 # with "format" clang-format, with "clang" the clang compiler, with "windows" MinGW-w64 and
-# Wine, with "debian13" debootstrap. Does nothing (and asks for nothing) when all is
-# present.
+# Wine, with "debian13" debootstrap, with "web" Emscripten, Chromium, fontTools and node
+# with the node packages of package-lock.json. Does nothing (and asks for nothing) when all
+# is present.
 # apt's own output goes to build/setup.log, shown only when a step fails.
 set -eu
 cd "$(dirname "$0")/.."
@@ -22,7 +23,29 @@ case "${1:-}" in
   clang) packages="$packages clang" ;;
   windows) packages="$packages g++-mingw-w64-x86-64-posix wine wine64 xauth" ;;
   debian13) packages="$packages debootstrap git" ;;
+  web)
+    packages="$packages emscripten chromium python3-fonttools"
+    # Any node 18 or later serves; Debian's comes only where none is installed, as its npm
+    # conflicts with the npm that other builds of node bring.
+    command -v node >/dev/null 2>&1 || packages="$packages nodejs"
+    command -v npm >/dev/null 2>&1 || packages="$packages npm"
+    ;;
 esac
+
+# The node packages the browser check and benchmark drive Chromium with, exactly as locked.
+node_packages() {
+  [ "${1:-}" = web ] || return 0
+  want=$(sed -n 's/.*"puppeteer-core": *"\([^"]*\)".*/\1/p' package.json)
+  have=$(node -p 'require("./node_modules/puppeteer-core/package.json").version' 2>/dev/null || true)
+  [ "$have" = "$want" ] && return 0
+  mkdir -p build
+  echo "setup: installing the node packages of package-lock.json (npm ci)"
+  if ! npm ci --ignore-scripts --no-audit --no-fund >build/npm.log 2>&1; then
+    cat build/npm.log >&2
+    echo "setup: npm ci failed; its output is above and in build/npm.log" >&2
+    exit 1
+  fi
+}
 
 missing=""
 for p in $packages; do
@@ -30,7 +53,10 @@ for p in $packages; do
     missing="$missing $p"
   fi
 done
-[ -z "$missing" ] && exit 0
+if [ -z "$missing" ]; then
+  node_packages "${1:-}"
+  exit 0
+fi
 
 if [ "$(id -u)" -eq 0 ]; then
   as_root=""
@@ -62,4 +88,5 @@ apt="$as_root env DEBIAN_FRONTEND=noninteractive apt-get"
 step "updating Debian's package lists" $apt update -q -o DPkg::Lock::Timeout=600
 # shellcheck disable=SC2086
 step "installing$missing" $apt install -y -q --no-install-recommends -o DPkg::Lock::Timeout=600 $missing
+node_packages "${1:-}"
 echo "setup: done"

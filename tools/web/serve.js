@@ -83,10 +83,15 @@ module.exports = { serve };
 
 if (require.main === module) {
   const [folder, portText] = process.argv.slice(2);
-  const port = Number(portText);
-  if (!folder || !Number.isInteger(port) || port < 0 || port > 65535) {
-    console.error("usage: node tools/web/serve.js FOLDER PORT");
+  const port = /^\d+$/.test(portText || "") ? Number(portText) : NaN;
+  if (!folder || !(port >= 1 && port <= 65535)) {
+    console.error(`web: the port must be a number from 1 to 65535, not "${portText || ""}" ` +
+      "(usage: node tools/web/serve.js FOLDER PORT)");
     process.exit(2);
+  }
+  if (!fs.existsSync(path.join(folder, "buttons.html"))) {
+    console.error(`web: no buttons.html in ${folder}; build the page first (make web)`);
+    process.exit(1);
   }
   serve(folder, port).then(
     ({ port }) => {
