@@ -64,6 +64,10 @@ bench: build
 	@sh scripts/setup.sh bench
 	@sh scripts/bench.sh
 
+# The page measured in headless Chromium beside a floor page (docs/benchmark.md).
+bench-web:
+	@JOBS=$(JOBS) sh scripts/bench-web.sh
+
 format:
 	@sh scripts/setup.sh format
 	@clang-format -i $$(git ls-files "*.cpp" "*.h")

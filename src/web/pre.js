@@ -8,12 +8,14 @@ Module.preRun = (Module.preRun || []).concat(function () {
 });
 
 // Every al_flip_display ends in exactly one eglSwapBuffers, so counting those counts the
-// program's own frames, whatever the browser's refresh does.
+// program's own frames, whatever the browser's refresh does. The first is marked in the
+// page's performance timeline, where it can be measured from the navigation.
 Module.frames = 0;
 (function () {
   var swapBuffers = _eglSwapBuffers;
   _eglSwapBuffers = function () {
     Module.frames += 1;
+    if (Module.frames === 1) performance.mark("first frame");
     if (Module.onFrame) Module.onFrame(Module.frames);
     return swapBuffers.apply(null, arguments);
   };

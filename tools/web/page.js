@@ -5,7 +5,7 @@
 const { decodePng } = require("./png");
 
 // The longest any one wait may take; only a hung page reaches it.
-const patience = 30000;
+const patience = 60000;
 
 // Opens `url` in a new tab and waits for the program's first frame. The console's lines are
 // gathered from the start.
