@@ -17,9 +17,10 @@ const folder = path.resolve(process.env.BUTTONS_WEB_DIR || path.join(root, "buil
 // The press table and the greys the window tests use, read from their header so that the
 // two checks cannot drift apart.
 const expected = fs.readFileSync(path.join(root, "tests/e2e/expected.h"), "utf8");
-const presses = [...expected.match(/presses\[\] = \{([\s\S]*?)\n\};/)[1]
-  .matchAll(/\{(\d+), (\d+), \{([\d, ]*)\}\}/g)]
+const pressTable = expected.match(/presses\[\] = \{([\s\S]*?)\n\};/)[1];
+const presses = [...pressTable.matchAll(/\{(\d+),\s*(\d+),\s*\{([\d,\s]*)\}\s*\}/g)]
   .map(([, x, y, numbers]) => ({ x: +x, y: +y, reports: numbers.split(",").map(Number) }));
+const pressEntries = (pressTable.match(/\}\s*\}/g) || []).length;
 const greys = expected.match(/greys\[\] = \{([^}]*)\}/)[1].split(",").map(Number);
 
 function linesFor(numbers) {
@@ -48,7 +49,7 @@ after(async () => {
 test("the press table, right and middle presses, a drag and motion", async (t) => {
   const view = await web.openButtons(browser, pageUrl);
   t.after(() => view.page.close());
-  assert.equal(presses.length, 20, "the press table was not read whole");
+  assert.ok(presses.length > 0 && presses.length === pressEntries, "the press table was not read whole");
   const want = [];
 
   await t.test("the canvas is 800 x 600 at whole CSS pixels", () => {
