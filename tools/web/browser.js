@@ -46,6 +46,16 @@ const flags = [
   "--window-size=1024,1024",
 ];
 
+// Browsers still running, with their profiles: ended and removed when node exits, so that a
+// close that failed under load leaves nothing behind.
+const running = new Map();
+process.on("exit", () => {
+  for (const [child, profile] of running) {
+    child.kill("SIGKILL");
+    fs.rmSync(profile, { recursive: true, force: true });
+  }
+});
+
 // Starts Chromium on a fresh profile, with `extra` flags after the usual ones; close() ends
 // it and removes the profile.
 async function launch(executablePath, extra = []) {
@@ -66,11 +76,15 @@ async function launch(executablePath, extra = []) {
     fs.rmSync(profile, { recursive: true, force: true });
     throw error;
   }
+  const child = browser.process();
+  running.set(child, profile);
   const close = browser.close.bind(browser);
   browser.close = async () => {
     try {
       await close();
     } finally {
+      child.kill("SIGKILL");
+      running.delete(child);
       fs.rmSync(profile, { recursive: true, force: true });
     }
   };
