@@ -7,7 +7,8 @@ MAKEFLAGS += --no-print-directory
 
 SANITIZE_DIR := build-sanitize
 
-.PHONY: all setup configure build run test test-sanitize memcheck check-windows check-clang check-debian13 bench format clean
+.PHONY: all setup configure build run test test-sanitize memcheck check-windows check-clang \
+  check-debian13 web check-web bench bench-web format clean
 
 all: build
 
@@ -59,12 +60,27 @@ check-clang: setup
 check-debian13: setup
 	@sh scripts/check-debian13.sh
 
+# The program as a page in build-web/, served on 127.0.0.1:WEB_PORT (8000) until interrupted.
+web:
+	@sh scripts/setup.sh web
+	@JOBS=$(JOBS) sh scripts/web.sh build
+	@sh scripts/web.sh serve
+
+# The page checked in headless Chromium; WASM_ALLEGRO names the kit, CHROMIUM the browser.
+check-web:
+	@JOBS=$(JOBS) sh scripts/check-web.sh
+
 bench: build
 	@sh scripts/bench.sh
+
+# The page measured in headless Chromium beside a floor page (docs/benchmark.md).
+bench-web:
+	@JOBS=$(JOBS) sh scripts/bench-web.sh
 
 format:
 	@sh scripts/setup.sh format
 	@clang-format -i $$(git ls-files "*.cpp" "*.h")
 
 clean:
-	@sh scripts/clean.sh $(BUILD_DIR) $(SANITIZE_DIR) build-windows build-clang build-debian13 build-web
+	@sh scripts/clean.sh $(BUILD_DIR) $(SANITIZE_DIR) build-windows build-clang build-debian13 \
+	  build-web build-web-*

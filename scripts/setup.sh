@@ -2,8 +2,9 @@
 # Installs from Debian's packages whatever the build and the tests need and this machine
 # lacks; with "bench" also what the benchmark's profile needs, with "memcheck" valgrind,
 # with "format" clang-format, with "clang" the clang compiler, with "windows" MinGW-w64 and
-# Wine, with "debian13" debootstrap. Does nothing (and asks for nothing) when all is
-# present. Off Debian it installs nothing: it names what the profile needs and lacks.
+# Wine, with "debian13" debootstrap, with "web" Emscripten, Chromium, fontTools and node
+# with the node packages of package-lock.json. Does nothing (and asks for nothing) when all
+# is present. Off Debian it installs nothing: it names what the profile needs and lacks.
 # apt's own output goes to build/setup.log, shown only when a step fails.
 set -eu
 cd "$(dirname "$0")/.."
@@ -22,7 +23,29 @@ case "${1:-}" in
   clang) packages="$packages clang" ;;
   windows) packages="$packages g++-mingw-w64-x86-64-posix wine wine64 xauth" ;;
   debian13) packages="$packages debootstrap git" ;;
+  web)
+    packages="$packages emscripten chromium python3-fonttools"
+    # Any node 18 or later serves; Debian's comes only where none is installed, as its npm
+    # conflicts with the npm that other builds of node bring.
+    command -v node >/dev/null 2>&1 || packages="$packages nodejs"
+    command -v npm >/dev/null 2>&1 || packages="$packages npm"
+    ;;
 esac
+
+# The node packages the browser check and benchmark drive Chromium with, exactly as locked.
+node_packages() {
+  [ "${1:-}" = web ] || return 0
+  want=$(sed -n 's/.*"puppeteer-core": *"\([^"]*\)".*/\1/p' package.json)
+  have=$(node -p 'require("./node_modules/puppeteer-core/package.json").version' 2>/dev/null || true)
+  [ "$have" = "$want" ] && return 0
+  mkdir -p build
+  echo "setup: installing the node packages of package-lock.json (npm ci)"
+  if ! npm ci --ignore-scripts --no-audit --no-fund >build/npm.log 2>&1; then
+    cat build/npm.log >&2
+    echo "setup: npm ci failed; its output is above and in build/npm.log" >&2
+    exit 1
+  fi
+}
 
 # Without Debian's tools, what the build needs is looked for directly: commands on PATH and
 # pkg-config modules. Nothing is installed; what is missing is named.
@@ -40,6 +63,7 @@ if ! command -v dpkg-query >/dev/null 2>&1 || ! command -v apt-get >/dev/null 2>
     clang) needs="$needs cmd:clang++" ;;
     windows) needs="$needs pc:gtest $tools cmd:x86_64-w64-mingw32-g++-posix cmd:wine cmd:xvfb-run" ;;
     debian13) needs="$needs cmd:debootstrap cmd:git" ;;
+    web) needs="$needs cmd:emcc cmd:chromium cmd:node cmd:npm" ;;
   esac
   absent=""
   for need in $needs; do
@@ -49,7 +73,10 @@ if ! command -v dpkg-query >/dev/null 2>&1 || ! command -v apt-get >/dev/null 2>
         absent="$absent ${need#pc:}.pc" ;;
     esac
   done
-  [ -z "$absent" ] && exit 0
+  if [ -z "$absent" ]; then
+    node_packages "${1:-}"
+    exit 0
+  fi
   echo "setup: this is not a Debian system (no dpkg-query or apt-get), and it lacks:$absent" >&2
   echo "setup: install them with its own package manager (a name ending in .pc is a" \
     "pkg-config module: the library's development package); on Debian they come in:$packages" |
@@ -64,7 +91,10 @@ for p in $packages; do
     missing="$missing $p"
   fi
 done
-[ -z "$missing" ] && exit 0
+if [ -z "$missing" ]; then
+  node_packages "${1:-}"
+  exit 0
+fi
 
 # Root, or sudo where it can ask for a password (a terminal) or need not; otherwise the
 # packages are named with the command that installs them.
@@ -99,4 +129,5 @@ apt="$as_root env DEBIAN_FRONTEND=noninteractive apt-get"
 step "updating Debian's package lists" $apt update -q -o DPkg::Lock::Timeout=600
 # shellcheck disable=SC2086
 step "installing$missing" $apt install -y -q --no-install-recommends -o DPkg::Lock::Timeout=600 $missing
+node_packages "${1:-}"
 echo "setup: done"

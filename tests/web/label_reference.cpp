@@ -1,0 +1,68 @@
+// What each label should look like, for the browser check: "Button #<i>" drawn with the
+// whole of DejaVu Sans at size -20, centred on a 300 x 50 button of its grey, on a memory
+// bitmap. Prints one line a label: "label <i> <hex>", the inner area's ink (pixels that
+// differ from the fill, clear of the 2 px outline) row by row, four pixels a hex digit.
+#include <allegro5/allegro.h>
+#include <allegro5/allegro_font.h>
+#include <allegro5/allegro_ttf.h>
+
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+
+#include "expected.h"
+
+namespace {
+
+constexpr int inner = 3;
+constexpr int inner_w = 300 - 2 * inner;
+constexpr int inner_h = 50 - 2 * inner;
+
+std::string ink_of(ALLEGRO_BITMAP* bitmap, std::uint8_t grey) {
+    static const char digits[] = "0123456789abcdef";
+    std::string hex;
+    int nibble = 0;
+    int bits = 0;
+    for (int y = 0; y < inner_h; ++y) {
+        for (int x = 0; x < inner_w; ++x) {
+            unsigned char r, g, b;
+            al_unmap_rgb(al_get_pixel(bitmap, x + inner, y + inner), &r, &g, &b);
+            nibble = nibble << 1 | (r != grey || g != grey || b != grey);
+            if (++bits == 4) {
+                hex += digits[nibble];
+                nibble = bits = 0;
+            }
+        }
+    }
+    if (bits > 0) hex += digits[nibble << (4 - bits)];
+    return hex;
+}
+
+}  // namespace
+
+int main() {
+    if (!al_install_system(ALLEGRO_VERSION_INT, std::atexit) || !al_init_font_addon() ||
+        !al_init_ttf_addon()) {
+        std::puts("label reference: Allegro could not be set up");
+        return 1;
+    }
+    al_set_new_bitmap_flags(ALLEGRO_MEMORY_BITMAP);
+    ALLEGRO_FONT* const font = al_load_ttf_font("DejaVuSans.ttf", -20, 0);
+    if (font == nullptr) {
+        std::puts("label reference: DejaVuSans.ttf could not be loaded");
+        return 1;
+    }
+    ALLEGRO_BITMAP* const bitmap = al_create_bitmap(300, 50);
+    al_set_target_bitmap(bitmap);
+    for (int i = 0; i < 10; ++i) {
+        al_clear_to_color(al_map_rgb(greys[i], greys[i], greys[i]));
+        const std::string text = "Button #" + std::to_string(i);
+        al_draw_text(font, al_map_rgb(255, 255, 255), 150.0f,
+                     25.0f - al_get_font_line_height(font) / 2.0f, ALLEGRO_ALIGN_CENTRE,
+                     text.c_str());
+        std::printf("label %d %s\n", i, ink_of(bitmap, greys[i]).c_str());
+    }
+    std::fflush(stdout);
+    return 0;
+}
