@@ -6,6 +6,7 @@
 #include <allegro5/allegro_ttf.h>
 
 #include <cerrno>
+#include <cstddef>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -14,6 +15,7 @@
 #include "cbutton_draw.h"
 #include "desktop_guard.h"
 #include "exit_status.h"
+#include "line_output.h"
 
 namespace {
 
@@ -28,6 +30,8 @@ constexpr int stair_height = 50;
 constexpr char font_file[] = "verdana.ttf";
 constexpr int font_size = -20;  // negative: the total height of the glyphs, in pixels
 constexpr int grey_scale = 255;
+constexpr char click_format[] = "Button #%i clicked.\n";
+constexpr std::size_t longest_line = sizeof "Button #-2147483648 clicked.\n";
 // Beyond the full-window button, where a desktop that ignores the size hints makes the
 // window larger: a tint that no button has, so that nobody takes it for one.
 constexpr unsigned char margin_red = 48;
@@ -95,15 +99,21 @@ bool inside(WindowSize shown, int px, int py) {
 // Prints one line for every button under the point, in index order, numbered from 1.
 // False when standard output would not take them (errno says why).
 bool report_click(const CBUTTON* buttons, int button_count, int px, int py) {
+    // The lines of one press go out together in one write, as soon as they are made: into
+    // a pipe such a write lands whole or waits, so no reader ever sees a line torn.
+    char lines[final_button_count * longest_line];
+    std::size_t length = 0;
     for (int i = 0; i < button_count; ++i) {
-        if (is_cbutton_clicked(&buttons[i], px, py) &&
-            std::printf("Button #%i clicked.\n", i + 1) < 0) {
-            return false;
+        if (!is_cbutton_clicked(&buttons[i], px, py)) continue;
+        if (sizeof lines - length < longest_line) {
+            if (!write_output(lines, length)) return false;
+            length = 0;
         }
+        const int made = std::snprintf(lines + length, longest_line, click_format, i + 1);
+        if (made < 0) return false;
+        length += static_cast<std::size_t>(made);
     }
-    // A pipe or a file would otherwise hold the lines back until exit; flushing here is
-    // also where a full disk or a broken device shows.
-    return std::fflush(stdout) == 0;
+    return length == 0 || write_output(lines, length);
 }
 
 }  // namespace
