@@ -19,6 +19,8 @@ struct RunOptions {
     std::string fault;                 // a call for the probe to make fail
     bool trace = false;                // let the probe trace flips and events
     std::string hold_end;              // "tick" or "press": the probe holds the ending event back
+    bool hold_press = false;           // the probe holds the first press back
+    bool both_meet_lost = false;       // the probe makes both threads meet a lost display
     std::string display;               // DISPLAY; empty: the virtual display's own name
     std::string stdout_file;           // standard output to this file instead of a pipe
     std::vector<int> closed;           // standard descriptors the program starts without
