@@ -193,8 +193,10 @@ class WindowManagerTest : public ResizeTest, public testing::WithParamInterface<
         home_ = pattern;
         xdrive::ProcessSetup setup;
         setup.program = "fluxbox";
-        // Its settings are made afresh in a home of its own.
-        setup.env = {{"DISPLAY", display_.name()}, {"HOME", home_}};
+        // Its settings are made afresh in a home of its own, and its helper programs are out
+        // of reach: lacking a wallpaper setter, its background helper would put a message
+        // window over the window under test.
+        setup.env = {{"DISPLAY", display_.name()}, {"HOME", home_}, {"PATH", home_}};
         manager_ = std::make_unique<xdrive::Process>(setup);
         ASSERT_TRUE(manager_->started());
         ASSERT_TRUE(xdrive::wait_for_window_manager(display_.connection()))
