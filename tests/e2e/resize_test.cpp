@@ -2,7 +2,6 @@
 // real one: the buttons stay at the top-left exactly as at 800 x 600, a press reports the
 // buttons painted under it, and what lies beyond the full-window button is one tint.
 #include <X11/keysym.h>
-#include <sys/stat.h>
 
 #include <cstdlib>
 #include <filesystem>
