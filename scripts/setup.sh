@@ -14,7 +14,7 @@ packages="
   liballegro5-dev liballegro-ttf5-dev libfreetype-dev
   fonts-dejavu-core
   googletest libgtest-dev python3-fonttools
-  xvfb xauth libgl1-mesa-dri libx11-dev libxtst-dev libpng-dev
+  xvfb xauth libgl1-mesa-dri libx11-dev libxtst-dev libpng-dev fluxbox
 "
 case "${1:-}" in
   bench) packages="$packages linux-perf" ;;

@@ -46,10 +46,12 @@ bool open_missing_std_streams() {
 #if defined(BUTTONS_X11)
 
 #include <X11/Xlib.h>
+#include <poll.h>
 #include <unistd.h>
 
 #include <atomic>
 #include <csignal>
+#include <cstring>
 
 namespace {
 
@@ -62,16 +64,28 @@ void let_one_thread_through() {
     for (;;) pause();
 }
 
+// The main thread may be inside a write to standard error when the display goes, holding
+// the stream's lock, so the line bypasses stdio. A reader that takes nothing gets a second
+// to make room; the status says what happened either way.
+void say(const char* line) {
+    pollfd err{STDERR_FILENO, POLLOUT, 0};
+    if (poll(&err, 1, 1000) != 1 || (err.revents & POLLOUT) == 0) return;
+    (void)!write(STDERR_FILENO, line, std::strlen(line));
+}
+
+// Click lines leave the program press by press, straight to the descriptor (line_output),
+// so none waits in a buffer and standard output's lock is never taken here. The library's
+// shutdown must not run, so _exit rather than exit.
 [[noreturn]] void end_now() {
-    // The click lines already printed must reach their reader; the library's shutdown must
-    // not run, so _exit rather than exit.
-    std::fflush(stdout);
     _exit(exit_display_lost);
 }
 
 int on_connection_lost(Display* x) {
     let_one_thread_through();
-    std::fprintf(stderr, "buttons: lost the connection to the display %s\n", DisplayString(x));
+    char line[256];
+    std::snprintf(line, sizeof line, "buttons: lost the connection to the display %s\n",
+                  DisplayString(x));
+    say(line);
     end_now();
 }
 
@@ -83,8 +97,10 @@ int on_protocol_error(Display* x, XErrorEvent* error) {
     std::snprintf(number, sizeof number, "%d", error->request_code);
     char request[64];
     XGetErrorDatabaseText(x, "XRequest", number, number, request, sizeof request);
-    std::fprintf(stderr, "buttons: the display %s refused a request: %s in %s\n", DisplayString(x),
-                 what, request);
+    char line[384];
+    std::snprintf(line, sizeof line, "buttons: the display %s refused a request: %s in %s\n",
+                  DisplayString(x), what, request);
+    say(line);
     end_now();
 }
 

@@ -8,10 +8,10 @@
 bool open_missing_std_streams();
 
 // Makes a broken display connection or a protocol error end the process at once: one line
-// on standard error, standard output flushed, status exit_display_lost. Without this the X
-// library calls exit() from the library's event thread, and the library's exit handler
-// then waits forever on the main thread or tears down what it still uses. Nothing to do
-// where the library does not draw through X.
+// on standard error, status exit_display_lost, never waiting on a lock the main thread may
+// hold. Without this the X library calls exit() from the library's event thread, and the
+// library's exit handler then waits forever on the main thread or tears down what it still
+// uses. Nothing to do where the library does not draw through X.
 // SIGPIPE is ignored from here on: a write into the socket of a server that has gone must
 // reach that handler, not end the process without a word.
 void end_on_display_failure();

@@ -6,6 +6,7 @@
 #include <allegro5/allegro_ttf.h>
 
 #include <cerrno>
+#include <cstddef>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -15,6 +16,7 @@
 #include "desktop_guard.h"
 #include "exit_status.h"
 #include "label_font.h"
+#include "line_output.h"
 
 namespace {
 
@@ -29,6 +31,19 @@ constexpr int stair_height = 50;
 constexpr char font_file[] = "verdana.ttf";
 constexpr int font_size = -20;  // negative: the total height of the glyphs, in pixels
 constexpr int grey_scale = 255;
+constexpr char click_format[] = "Button #%i clicked.\n";
+constexpr std::size_t longest_line = sizeof "Button #-2147483648 clicked.\n";
+// Beyond the full-window button, where a desktop that ignores the size hints makes the
+// window larger: a tint that no button has, so that nobody takes it for one.
+constexpr unsigned char margin_red = 48;
+constexpr unsigned char margin_green = 56;
+constexpr unsigned char margin_blue = 80;
+
+// The window's size as the desktop made it, which need not be the size asked for.
+struct WindowSize {
+    int width;
+    int height;
+};
 
 // Lays out a staircase of ten 300 x 50 buttons from the top-left corner, then grows the
 // array by one button covering the whole window. Leaves `buttons` null if the heap fails.
@@ -47,28 +62,59 @@ void lay_out_buttons(CBUTTON** buttons, int* button_count) {
     init_cbutton(&(*buttons)[final_button_count - 1], 0, 0, window_width, window_height);
 }
 
+// Fills what lies right of and below the 800 x 600 of the full-window button, over the
+// part of its outline that spills there; nothing at all when the window is not larger.
+void paint_margin(WindowSize shown) {
+    const auto right = static_cast<float>(window_width);
+    const auto bottom = static_cast<float>(window_height);
+    const auto width = static_cast<float>(shown.width);
+    const auto height = static_cast<float>(shown.height);
+    if (shown.width > window_width) {
+        al_draw_filled_rectangle(right, 0.0f, width, height,
+                                 al_map_rgb(margin_red, margin_green, margin_blue));
+    }
+    if (shown.height > window_height) {
+        al_draw_filled_rectangle(0.0f, bottom, right, height,
+                                 al_map_rgb(margin_red, margin_green, margin_blue));
+    }
+}
+
 // Paints every button from the last to the first, so lower indices lie on top; the
-// full-window button goes first and covers the whole back buffer, so no clear is needed.
-void paint_frame(const CBUTTON* buttons, int button_count, const ALLEGRO_FONT* font) {
+// full-window button goes first and covers the whole 800 x 600, so no clear is needed.
+void paint_frame(const CBUTTON* buttons, int button_count, const ALLEGRO_FONT* font,
+                 WindowSize shown) {
     for (int i = button_count - 1; i >= 0; --i) {
         const auto grey = static_cast<unsigned char>(i * grey_scale / button_count);
         draw_cbutton(&buttons[i], al_map_rgb(grey, grey, grey), i, font);
     }
+    paint_margin(shown);
     al_flip_display();
+}
+
+// Whether a press lies inside the window as the desktop made it. A press outside comes
+// only while the pointer is grabbed by a held button; no button is painted there.
+bool inside(WindowSize shown, int px, int py) {
+    return px >= 0 && py >= 0 && px < shown.width && py < shown.height;
 }
 
 // Prints one line for every button under the point, in index order, numbered from 1.
 // False when standard output would not take them (errno says why).
 bool report_click(const CBUTTON* buttons, int button_count, int px, int py) {
+    // The lines of one press go out together in one write, as soon as they are made: into
+    // a pipe such a write lands whole or waits, so no reader ever sees a line torn.
+    char lines[final_button_count * longest_line];
+    std::size_t length = 0;
     for (int i = 0; i < button_count; ++i) {
-        if (is_cbutton_clicked(&buttons[i], px, py) &&
-            std::printf("Button #%i clicked.\n", i + 1) < 0) {
-            return false;
+        if (!is_cbutton_clicked(&buttons[i], px, py)) continue;
+        if (sizeof lines - length < longest_line) {
+            if (!write_output(lines, length)) return false;
+            length = 0;
         }
+        const int made = std::snprintf(lines + length, longest_line, click_format, i + 1);
+        if (made < 0) return false;
+        length += static_cast<std::size_t>(made);
     }
-    // A pipe or a file would otherwise hold the lines back until exit; flushing here is
-    // also where a full disk or a broken device shows.
-    return std::fflush(stdout) == 0;
+    return length == 0 || write_output(lines, length);
 }
 
 }  // namespace
@@ -118,9 +164,10 @@ int main() {
     bool redraw = true;
     bool done = false;
     bool output_failed = false;
+    WindowSize shown{window_width, window_height};
     for (;;) {
         if (redraw) {
-            paint_frame(buttons, button_count, font);
+            paint_frame(buttons, button_count, font, shown);
             redraw = false;
         }
 
@@ -139,10 +186,20 @@ int main() {
                 case ALLEGRO_EVENT_DISPLAY_FOUND:
                     redraw = true;
                     break;
+                case ALLEGRO_EVENT_DISPLAY_RESIZE:
+                    // The desktop gave the window another size (the size hints ask for
+                    // 800 x 600 only): the back buffer follows it, so the buttons stay at
+                    // the top-left where presses are tested, and the new area is painted
+                    // at once. The program does not ask for its size back: a window
+                    // manager that imposes a size would only impose it again.
+                    al_acknowledge_resize(display);
+                    shown = {al_get_display_width(display), al_get_display_height(display)};
+                    redraw = true;
+                    break;
                 case ALLEGRO_EVENT_MOUSE_BUTTON_DOWN:
                     // Lines that cannot be delivered make the run pointless: say so once
                     // and end after this batch, as Escape would, but not with success.
-                    if (output_failed) break;
+                    if (output_failed || !inside(shown, event.mouse.x, event.mouse.y)) break;
                     if (!report_click(buttons, button_count, event.mouse.x, event.mouse.y)) {
                         if (errno == EPIPE) end_by_broken_pipe();
                         std::fprintf(stderr, "buttons: could not write to standard output: %s\n",

@@ -56,13 +56,20 @@ ButtonsRun::ButtonsRun(const xdrive::VirtualDisplay& display, RunOptions options
     xdrive::ProcessSetup setup =
         launch::on_display(display, launch::build_dir() + "/buttons", dir_);
     setup.args = options.args;
+    if (!options.wrapper.empty()) {
+        setup.args.insert(setup.args.begin(), setup.program);
+        setup.args.insert(setup.args.begin(), options.wrapper.begin() + 1, options.wrapper.end());
+        setup.program = options.wrapper.front();
+    }
     for (auto& [name, value] : setup.env) {
         if (name == "DISPLAY" && !options.display.empty()) value = options.display;
     }
     setup.stdout_file = options.stdout_file;
     setup.closed = options.closed;
+    setup.nonblocking_stdout = options.nonblocking_stdout;
     if (options.trace) trace_path_ = dir_ + "/trace";
-    probe::attach(setup, {options.fault, trace_path_, options.hold_end});
+    probe::attach(setup, {options.fault, trace_path_, options.hold_end, options.hold_press,
+                          options.both_meet_lost});
     process_ = std::make_unique<xdrive::Process>(setup);
 }
 

@@ -26,12 +26,16 @@ struct RunOptions {
     bool with_font = true;  // put verdana.ttf into the fresh directory
     std::string font;       // the file it copies or links to; empty: the build's
     FontEntry font_entry = FontEntry::copy;
-    std::string fault;        // a call for the probe to make fail
-    bool trace = false;       // let the probe trace flips and events
-    std::string hold_end;     // "tick" or "press": the probe holds the ending event back
-    std::string display;      // DISPLAY; empty: the virtual display's own name
-    std::string stdout_file;  // standard output to this file instead of a pipe
-    std::vector<int> closed;  // standard descriptors the program starts without
+    std::string fault;                 // a call for the probe to make fail
+    bool trace = false;                // let the probe trace flips and events
+    std::string hold_end;              // "tick" or "press": the probe holds the ending event back
+    bool hold_press = false;           // the probe holds the first press back
+    bool both_meet_lost = false;       // the probe makes both threads meet a lost display
+    std::string display;               // DISPLAY; empty: the virtual display's own name
+    std::string stdout_file;           // standard output to this file instead of a pipe
+    std::vector<int> closed;           // standard descriptors the program starts without
+    bool nonblocking_stdout = false;   // standard output's pipe in non-blocking mode
+    std::vector<std::string> wrapper;  // a command that starts the program, as `stdbuf -oL`
 };
 
 class ButtonsRun {

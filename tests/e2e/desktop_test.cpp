@@ -9,6 +9,7 @@
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
+#include <fstream>
 
 #include "window_test.h"
 
@@ -120,9 +121,23 @@ INSTANTIATE_TEST_SUITE_P(
                     Closed{"All", {STDIN_FILENO, STDOUT_FILENO, STDERR_FILENO}, false}),
     [](const auto& info) { return std::string(info.param.name); });
 
-TEST_F(WindowTest, AFullDiskEndsItWithAStatusOfItsOwnAndOneLine) {
+struct Buffering {
+    const char* name;
+    std::vector<std::string> wrapper;  // what starts the program
+};
+
+void PrintTo(const Buffering& b, std::ostream* os) {
+    *os << b.name;
+}
+
+class FullDiskTest : public WindowTest, public testing::WithParamInterface<Buffering> {};
+
+// Standard output is buffered whole on a file, by line on a terminal (and where `stdbuf`
+// says so), or not at all: whichever way, a line the device refuses ends the run.
+TEST_P(FullDiskTest, AFullDiskEndsItWithAStatusOfItsOwnAndOneLine) {
     RunOptions options;
     options.stdout_file = "/dev/full";
+    options.wrapper = GetParam().wrapper;
     const xdrive::AppWindow* w = launch_ready(options);
     ASSERT_NE(w, nullptr);
     xdrive::click(*w, 10, 10);
@@ -131,6 +146,67 @@ TEST_F(WindowTest, AFullDiskEndsItWithAStatusOfItsOwnAndOneLine) {
     EXPECT_EQ(lines_in(error), 1) << error;
     EXPECT_NE(error.find("could not write to standard output"), std::string::npos) << error;
     EXPECT_NE(error.find(std::strerror(ENOSPC)), std::string::npos) << error;
+}
+
+INSTANTIATE_TEST_SUITE_P(Buffers, FullDiskTest,
+                         testing::Values(Buffering{"Whole", {}},
+                                         Buffering{"ByLine", {"stdbuf", "-oL"}},
+                                         Buffering{"None", {"stdbuf", "-o0"}}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// Presses queued behind the one whose lines the device refused fall into its batch: the
+// failure is said once, not once a press.
+TEST_F(WindowTest, AFailedOutputIsSaidOnceForItsWholeBatch) {
+    RunOptions options;
+    options.stdout_file = "/dev/full";
+    options.hold_press = true;
+    options.trace = true;
+    const xdrive::AppWindow* w = launch_ready(options);
+    ASSERT_NE(w, nullptr);
+    xdrive::click(*w, 10, 10);
+    ASSERT_TRUE(wait_traced("holding", 1));
+    xdrive::click(*w, 400, 300);
+    EXPECT_EQ(program().wait_exit(), status_output_failed);
+    EXPECT_EQ(probe::count_traced(run_->trace(), "event 21"), 2) << "both presses in the batch";
+    const std::string error = program().error_text();
+    EXPECT_EQ(lines_in(error), 1) << error;
+}
+
+// Signals a running process ignores, from its status in /proc.
+unsigned long long ignored_signals(pid_t pid) {
+    std::ifstream status("/proc/" + std::to_string(pid) + "/status");
+    std::string key;
+    std::string value;
+    while (status >> key >> value) {
+        if (key == "SigIgn:") return std::stoull(value, nullptr, 16);
+    }
+    return 0;
+}
+
+// A write into the socket of a server that has gone must reach the program's handler
+// rather than end it by SIGPIPE without a word; the race is rare, so the disposition
+// itself is what is looked at.
+TEST_F(WindowTest, SigpipeIsIgnoredWhileTheWindowIsUp) {
+    const xdrive::AppWindow* w = launch_ready();
+    ASSERT_NE(w, nullptr);
+    EXPECT_NE(ignored_signals(program().pid()) & (1ull << (SIGPIPE - 1)), 0u);
+}
+
+// The main thread and the library's event thread both meet the lost connection, on purpose:
+// one of them says so, once.
+TEST_F(WindowTest, BothThreadsMeetingALostDisplayGiveOneLine) {
+    RunOptions options;
+    options.both_meet_lost = true;
+    options.trace = true;
+    const xdrive::AppWindow* w = launch_ready(options);
+    ASSERT_NE(w, nullptr);
+    display_.kill_server(SIGKILL);
+    EXPECT_EQ(program().wait_exit(), status_display_lost);
+    const std::vector<probe::TraceLine> trace = run_->trace();
+    EXPECT_EQ(probe::count_traced(trace, "lost display main"), 1);
+    EXPECT_EQ(probe::count_traced(trace, "lost display other"), 1);
+    const std::string error = program().error_text();
+    EXPECT_EQ(lines_in(error), 1) << error;
 }
 
 TEST_F(WindowTest, LinesReachThePipeAtOnceAndAReaderThatClosesItEndsItBySigpipe) {

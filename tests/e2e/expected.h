@@ -33,3 +33,7 @@ inline std::vector<std::string> lines_for(std::initializer_list<int> numbers) {
     for (int n : numbers) lines.push_back("Button #" + std::to_string(n) + " clicked.");
     return lines;
 }
+
+// What a window larger than 800 x 600 shows beyond the full-window button: one tint that
+// no button has.
+constexpr std::uint8_t margin_rgb[] = {48, 56, 80};

@@ -62,6 +62,19 @@ TEST_F(WindowTest, ButtonsShowTheirGreysOutlinesAndLabels) {
     EXPECT_EQ(shot.at(340, 325), grey(greys[6]));
 }
 
+// A window is handed over once it shows a frame, right or wrong, so that a wrong picture
+// fails the checks above at once rather than every window test waiting for a right one.
+TEST_F(WindowTest, AWrongPictureIsHandedOverForTheChecksToJudge) {
+    RunOptions options;
+    options.fault = "al_map_rgb";  // every colour one step darker
+    const xdrive::AppWindow* w = launch_ready(options);
+    ASSERT_NE(w, nullptr);
+    const Image shot = xdrive::capture(*w);
+    ASSERT_FALSE(shot.empty());
+    EXPECT_EQ(shot.at(700, 20), grey(greys[10] - 1));
+    EXPECT_EQ(shot.at(10, 25), grey(greys[0]));  // black cannot be darker
+}
+
 TEST_F(WindowTest, FramesFollowTheSixtyHertzTimerOnePerTickAtMost) {
     RunOptions options;
     options.trace = true;

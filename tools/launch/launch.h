@@ -20,9 +20,10 @@ std::string build_dir();
 xdrive::ProcessSetup on_display(const xdrive::VirtualDisplay& display, const std::string& program,
                                 const std::string& cwd);
 
-// The window of `buttons` once it shows its first frame: the full-window button's
-// uncovered corner is painted only then, after every event source is registered. The
-// pointer then rests inside it, so key presses reach it.
+// The window of `buttons` once it shows its first frame, which comes after every event
+// source is registered. Whether the frame is right is for the caller to judge: a wrong
+// picture is handed over at once, not waited on. The pointer then rests inside the window,
+// so key presses reach it.
 // Under Wine the title is the executable's name, "buttons.exe".
 std::optional<xdrive::AppWindow> wait_painted(const xdrive::VirtualDisplay& display,
                                               std::chrono::milliseconds limit = xdrive::patience,

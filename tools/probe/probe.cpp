@@ -3,10 +3,14 @@
 // PROBE_TRACE, the creation of the display and the timer, the FreeType libraries made and
 // released, every flip and every event taken off the queue. "calloc" and "realloc" fail
 // the program's first call of each once main has begun: the button array's allocation
-// and its growth; "al_start_timer" leaves the frame timer stopped, so no tick ever comes.
-// PROBE_HOLD_END ("tick" or "press") holds the event that ends the run (Escape down, the
-// close request) back until an event of that kind is queued behind it, so that both fall
-// into one batch.
+// and its growth; "al_start_timer" leaves the frame timer stopped, so no tick ever comes;
+// "al_map_rgb" maps every colour one step darker, so the picture is wrong but still a
+// picture. PROBE_HOLD_END ("tick" or "press") holds the event that ends the run (Escape
+// down, the close request) back until an event of that kind is queued behind it, so that
+// both fall into one batch; PROBE_HOLD_PRESS ("press") holds the first mouse press back in
+// the same way. PROBE_BOTH_MEET_LOST makes the main thread and the library's event thread
+// both meet a lost display connection.
+#include <X11/Xlib.h>
 #include <allegro5/allegro.h>
 #include <dlfcn.h>
 #include <ft2build.h>
@@ -14,6 +18,7 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -74,12 +79,11 @@ bool ends_run(const ALLEGRO_EVENT& e) {
            (e.type == ALLEGRO_EVENT_KEY_DOWN && e.keyboard.keycode == ALLEGRO_KEY_ESCAPE);
 }
 
-// Returns once an event of the kind PROBE_HOLD_END names is in the program's queue. A
-// source hands each event to its queues in the order they were registered, so when this
-// later queue has it, the program's has it already.
-void hold_until_queued_behind() {
-    static bool held = false;
-    const char* const hold = std::getenv("PROBE_HOLD_END");
+// Returns once an event of the kind that the variable `setting` names is in the program's
+// queue, the first time only. A source hands each event to its queues in the order they
+// were registered, so when this later queue has it, the program's has it already.
+void hold_until_queued_behind(const char* setting, bool& held) {
+    const char* const hold = std::getenv(setting);
     if (held || hold == nullptr) return;
     ALLEGRO_EVENT_SOURCE* source = nullptr;
     unsigned type = 0;
@@ -103,6 +107,45 @@ void hold_until_queued_behind() {
     while (next.type != type);
     al_destroy_event_queue(behind);
     trace("held");
+}
+
+// Both threads meeting a lost display: each thread that enters the program's handler is
+// held there until the other has entered too, and the one that ends the process first
+// waits until the other has gone as far as it will, into pause() or _exit() as well.
+bool both_meet_lost() {
+    return std::getenv("PROBE_BOTH_MEET_LOST") != nullptr;
+}
+
+using IOErrorHandler = int (*)(Display*);
+IOErrorHandler program_io_handler = nullptr;
+std::atomic<int> met_lost{0};
+std::atomic<int> settled{0};  // threads in pause() or _exit() after meeting it
+
+// Waits until `count` reaches `n`, ten seconds at most: a thread that never comes must not
+// hang the run, and the trace then shows who came.
+void wait_for_count(const std::atomic<int>& count, int n) {
+    for (int ms = 0; ms < 10000 && count.load() < n; ++ms) usleep(1000);
+}
+
+const char* which_thread() {
+    return gettid() == getpid() ? "main" : "other";
+}
+
+int meet_lost(Display* x) {
+    char what[48];
+    std::snprintf(what, sizeof what, "lost display %s", which_thread());
+    trace(what);
+    ++met_lost;
+    wait_for_count(met_lost, 2);
+    return program_io_handler(x);
+}
+
+void settle(const char* how) {
+    if (met_lost.load() == 0) return;
+    char what[48];
+    std::snprintf(what, sizeof what, "%s %s", how, which_thread());
+    trace(what);
+    ++settled;
 }
 
 using Main = int (*)(int, char**, char**);
@@ -209,6 +252,16 @@ FT_Error FT_Done_FreeType(FT_Library library) {
     return error;
 }
 
+ALLEGRO_COLOR al_map_rgb(unsigned char r, unsigned char g, unsigned char b) {
+    const auto darker = [](unsigned char c) {
+        return static_cast<unsigned char>(c > 0 ? c - 1 : 0);
+    };
+    const auto next =
+        real<ALLEGRO_COLOR (*)(unsigned char, unsigned char, unsigned char)>("al_map_rgb");
+    if (fails("al_map_rgb")) return next(darker(r), darker(g), darker(b));
+    return next(r, g, b);
+}
+
 void al_flip_display(void) {
     real<void (*)(void)>("al_flip_display")();
     trace("flip");
@@ -223,7 +276,31 @@ void al_wait_for_event(ALLEGRO_EVENT_QUEUE* queue, ALLEGRO_EVENT* event) {
         std::snprintf(what, sizeof what, "event %u", event->type);
     }
     trace(what);
-    if (ends_run(*event)) hold_until_queued_behind();
+    static bool end_held = false;
+    static bool press_held = false;
+    if (ends_run(*event)) hold_until_queued_behind("PROBE_HOLD_END", end_held);
+    if (event->type == ALLEGRO_EVENT_MOUSE_BUTTON_DOWN) {
+        hold_until_queued_behind("PROBE_HOLD_PRESS", press_held);
+    }
+}
+
+IOErrorHandler XSetIOErrorHandler(IOErrorHandler handler) {
+    const auto next = real<IOErrorHandler (*)(IOErrorHandler)>("XSetIOErrorHandler");
+    if (!both_meet_lost() || handler == nullptr) return next(handler);
+    program_io_handler = handler;
+    return next(meet_lost);
+}
+
+int pause(void) {
+    settle("pause");
+    return real<int (*)(void)>("pause")();
+}
+
+void _exit(int status) {
+    settle("exit");
+    if (met_lost.load() > 0) wait_for_count(settled, 2);
+    real<void (*)(int)>("_exit")(status);
+    __builtin_unreachable();
 }
 
 }  // extern "C"

@@ -7,12 +7,15 @@
 namespace probe {
 
 void attach(xdrive::ProcessSetup& setup, const Options& options) {
-    setup.unset_env.insert(setup.unset_env.end(), {"PROBE_FAULT", "PROBE_TRACE", "PROBE_HOLD_END"});
+    setup.unset_env.insert(setup.unset_env.end(), {"PROBE_FAULT", "PROBE_TRACE", "PROBE_HOLD_END",
+                                                   "PROBE_HOLD_PRESS", "PROBE_BOTH_MEET_LOST"});
     if (!options.wanted()) return;
     setup.preload.push_back(PROBE_LIBRARY);
     if (!options.fault.empty()) setup.env.emplace_back("PROBE_FAULT", options.fault);
     if (!options.trace.empty()) setup.env.emplace_back("PROBE_TRACE", options.trace);
     if (!options.hold_end.empty()) setup.env.emplace_back("PROBE_HOLD_END", options.hold_end);
+    if (options.hold_press) setup.env.emplace_back("PROBE_HOLD_PRESS", "press");
+    if (options.both_meet_lost) setup.env.emplace_back("PROBE_BOTH_MEET_LOST", "1");
 }
 
 std::vector<TraceLine> read_trace(const std::string& path) {

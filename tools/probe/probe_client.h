@@ -11,18 +11,25 @@
 namespace probe {
 
 struct Options {
-    std::string fault;     // a call to make fail
-    std::string trace;     // a file to trace flips and events into; empty: no trace
-    std::string hold_end;  // "tick" or "press": hold the ending event back until one is queued
-    bool wanted() const { return !fault.empty() || !trace.empty() || !hold_end.empty(); }
+    std::string fault;        // a call to make fail
+    std::string trace;        // a file to trace flips and events into; empty: no trace
+    std::string hold_end;     // "tick" or "press": hold the ending event back until one is queued
+    bool hold_press = false;  // hold the first press back until another is queued
+    bool both_meet_lost = false;  // make both threads meet a lost display connection
+    bool wanted() const {
+        return !fault.empty() || !trace.empty() || !hold_end.empty() || hold_press ||
+               both_meet_lost;
+    }
 };
 
 // Preloads the probe into the process `setup` will start, when `options` want it at all.
 void attach(xdrive::ProcessSetup& setup, const Options& options);
 
 struct TraceLine {
-    std::int64_t ns;   // monotonic clock
-    std::string what;  // "flip", "create_display", "event <type> [<keycode>]", "holding", ...
+    std::int64_t ns;  // monotonic clock
+    // "flip", "create_display", "event <type> [<keycode>]", "holding", "lost display main",
+    // "pause other", "exit main", ...
+    std::string what;
 };
 
 std::vector<TraceLine> read_trace(const std::string& path);

@@ -4,6 +4,7 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
+#include <sys/ioctl.h>
 #include <sys/prctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -86,6 +87,8 @@ Process::Process(const ProcessSetup& setup) {
         // Dies with the test, so no program outlives a crashed test.
         prctl(PR_SET_PDEATHSIG, SIGKILL);
         if (getppid() != parent) _exit(127);
+        // Starts as from a shell, whatever the test's own runner ignores.
+        signal(SIGPIPE, SIG_DFL);
         if (!setup.stdout_file.empty()) {
             const int file =
                 open(setup.stdout_file.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
@@ -93,6 +96,9 @@ Process::Process(const ProcessSetup& setup) {
             dup2(file, STDOUT_FILENO);
         } else {
             dup2(out[1], STDOUT_FILENO);
+            if (setup.nonblocking_stdout) {
+                fcntl(STDOUT_FILENO, F_SETFL, fcntl(STDOUT_FILENO, F_GETFL) | O_NONBLOCK);
+            }
         }
         dup2(err[1], STDERR_FILENO);
         const int null_in = open("/dev/null", O_RDONLY);
@@ -156,6 +162,17 @@ std::string Process::take_output() {
 void Process::close_output() {
     if (out_fd_ >= 0) close(out_fd_);
     out_fd_ = -1;
+}
+
+std::size_t Process::unread_output() const {
+    int bytes = 0;
+    if (out_fd_ < 0 || ioctl(out_fd_, FIONREAD, &bytes) != 0) return 0;
+    return static_cast<std::size_t>(bytes);
+}
+
+std::size_t Process::output_capacity() const {
+    const int bytes = out_fd_ < 0 ? -1 : fcntl(out_fd_, F_GETPIPE_SZ);
+    return bytes < 0 ? 0 : static_cast<std::size_t>(bytes);
 }
 
 std::string Process::error_text() {

@@ -5,6 +5,7 @@
 #include <sys/types.h>
 
 #include <chrono>
+#include <cstddef>
 #include <optional>
 #include <string>
 #include <utility>
@@ -22,6 +23,9 @@ struct ProcessSetup {
     std::vector<std::string> unset_env;                    // removed from the caller's
     std::string stdout_file;  // standard output opened on this file instead of the pipe
     std::vector<int> closed;  // standard descriptors (0, 1, 2) left closed in the child
+    // Standard output's pipe in non-blocking mode on the child's side, as some launchers
+    // hand it over.
+    bool nonblocking_stdout = false;
     // Libraries preloaded into the child, after any that XDRIVE_PRELOAD names; the caller's
     // own LD_PRELOAD is never passed on.
     std::vector<std::string> preload;
@@ -47,6 +51,9 @@ class Process {
     std::string take_output();
     // Closes the reading end of standard output, as a reader that has had enough does.
     void close_output();
+    // Bytes of standard output in the pipe that nobody has read yet, and how many it holds.
+    std::size_t unread_output() const;
+    std::size_t output_capacity() const;
     // Standard error so far; after the process has ended, all of it.
     std::string error_text();
 

@@ -8,6 +8,7 @@
 #include <X11/extensions/XTest.h>
 
 #include <cstring>
+#include <vector>
 
 namespace xdrive {
 
@@ -24,23 +25,49 @@ bool has_name(Display* x, Window w, const char* name) {
     return same;
 }
 
-template <typename Visit>
-void for_each_top_level(Display* x, Visit visit) {
+// The windows under `parent`, bottom first; empty if it has gone.
+std::vector<Window> children_of(Display* x, Window parent) {
     Window root_return = 0;
-    Window parent = 0;
+    Window parent_return = 0;
     Window* children = nullptr;
     unsigned count = 0;
-    if (XQueryTree(x, DefaultRootWindow(x), &root_return, &parent, &children, &count) == 0) {
-        return;
-    }
-    for (unsigned i = 0; i < count; ++i) {
-        if (visit(children[i])) break;
-    }
+    std::vector<Window> found;
+    if (XQueryTree(x, parent, &root_return, &parent_return, &children, &count) == 0) return found;
+    found.assign(children, children + count);
     if (children != nullptr) XFree(children);
+    return found;
+}
+
+// Top-level windows first, then a level deeper, and so on: a window manager puts each
+// client window into a frame of its own.
+template <typename Visit>
+void for_each_window_by_depth(Display* x, Visit visit) {
+    constexpr int depth = 3;
+    std::vector<Window> level = children_of(x, DefaultRootWindow(x));
+    for (int d = 0; d < depth && !level.empty(); ++d) {
+        std::vector<Window> next;
+        for (Window w : level) {
+            if (visit(w)) return;
+            const std::vector<Window> below = children_of(x, w);
+            next.insert(next.end(), below.begin(), below.end());
+        }
+        level.swap(next);
+    }
 }
 
 void flush(Display* x) {
     XSync(x, False);
+}
+
+// Where the window is on the screen and how large, while it is viewable.
+std::optional<AppWindow> geometry_of(Display* x, Window w) {
+    XWindowAttributes a{};
+    if (XGetWindowAttributes(x, w, &a) == 0 || a.map_state != IsViewable) return std::nullopt;
+    int left = 0;
+    int top = 0;
+    Window child = 0;
+    XTranslateCoordinates(x, w, DefaultRootWindow(x), 0, 0, &left, &top, &child);
+    return AppWindow{x, w, left, top, a.width, a.height};
 }
 
 }  // namespace
@@ -50,18 +77,10 @@ std::optional<AppWindow> find_window(Display* x, const char* name,
     std::optional<AppWindow> found;
     wait_until(
         [&] {
-            for_each_top_level(x, [&](Window w) {
-                XWindowAttributes a{};
-                if (XGetWindowAttributes(x, w, &a) == 0 || a.map_state != IsViewable) {
-                    return false;
-                }
+            for_each_window_by_depth(x, [&](Window w) {
                 if (!has_name(x, w, name)) return false;
-                int left = 0;
-                int top = 0;
-                Window child = 0;
-                XTranslateCoordinates(x, w, DefaultRootWindow(x), 0, 0, &left, &top, &child);
-                found = AppWindow{x, w, left, top, a.width, a.height};
-                return true;
+                found = geometry_of(x, w);
+                return found.has_value();
             });
             return found.has_value();
         },
@@ -130,6 +149,52 @@ void request_close(const AppWindow& w) {
 void drop_client(const AppWindow& w) {
     XKillClient(w.connection, w.id);
     flush(w.connection);
+}
+
+std::optional<AppWindow> regain(const AppWindow& w) {
+    return geometry_of(w.connection, w.id);
+}
+
+void resize(const AppWindow& w, int width, int height) {
+    XResizeWindow(w.connection, w.id, static_cast<unsigned>(width), static_cast<unsigned>(height));
+    flush(w.connection);
+}
+
+void ask_window_manager(const AppWindow& w, const char* first_state, const char* second_state) {
+    const auto atom = [&](const char* name) {
+        return name == nullptr ? 0L : static_cast<long>(XInternAtom(w.connection, name, False));
+    };
+    XEvent e{};
+    e.xclient.type = ClientMessage;
+    e.xclient.window = w.id;
+    e.xclient.message_type = XInternAtom(w.connection, "_NET_WM_STATE", False);
+    e.xclient.format = 32;
+    e.xclient.data.l[0] = 1;  // _NET_WM_STATE_ADD
+    e.xclient.data.l[1] = atom(first_state);
+    e.xclient.data.l[2] = atom(second_state);
+    e.xclient.data.l[3] = 1;  // from an application
+    XSendEvent(w.connection, DefaultRootWindow(w.connection), False,
+               SubstructureRedirectMask | SubstructureNotifyMask, &e);
+    flush(w.connection);
+}
+
+bool wait_for_window_manager(Display* x, std::chrono::milliseconds limit) {
+    const Atom check = XInternAtom(x, "_NET_SUPPORTING_WM_CHECK", False);
+    return wait_until(
+        [&] {
+            Atom type = 0;
+            int format = 0;
+            unsigned long count = 0;
+            unsigned long after = 0;
+            unsigned char* value = nullptr;
+            const bool set =
+                XGetWindowProperty(x, DefaultRootWindow(x), check, 0, 1, False, XA_WINDOW, &type,
+                                   &format, &count, &after, &value) == Success &&
+                count == 1;
+            if (value != nullptr) XFree(value);
+            return set;
+        },
+        limit);
 }
 
 }  // namespace xdrive

@@ -19,9 +19,13 @@ struct AppWindow {
     int height;
 };
 
-// The first viewable top-level window with this name, once it appears.
+// The first viewable window with this name, once it appears: a top-level one, or under a
+// window manager the client window inside its frame.
 std::optional<AppWindow> find_window(Display* x, const char* name,
                                      std::chrono::milliseconds limit = patience);
+// The same window where it is now and as large as it is now; nothing once it is not
+// viewable.
+std::optional<AppWindow> regain(const AppWindow& w);
 
 // Mouse buttons as X numbers them.
 constexpr unsigned left_button = 1;
@@ -43,5 +47,15 @@ void tap_key(const AppWindow& w, unsigned long keysym);
 void request_close(const AppWindow& w);
 // What xkill does: the server closes the connection of the client that owns the window.
 void drop_client(const AppWindow& w);
+
+// What `xdotool windowsize` does: another client resizes the window, whatever its size
+// hints say; with no window manager the server does it at once.
+void resize(const AppWindow& w, int width, int height);
+// What a task bar or a pager does: asks the window manager to add one or two states of the
+// window, such as "_NET_WM_STATE_MAXIMIZED_VERT" (the second may be null).
+void ask_window_manager(const AppWindow& w, const char* first_state, const char* second_state);
+// Whether a window manager that follows the desktop conventions has begun to manage the
+// screen within `limit`.
+bool wait_for_window_manager(Display* x, std::chrono::milliseconds limit = patience);
 
 }  // namespace xdrive

@@ -1,0 +1,127 @@
+// Standard output that is slow to take the lines: a reader that comes late to a pipe in
+// non-blocking mode, and a pipe left full when the display goes. Nothing is lost or torn,
+// and the program neither ends early nor hangs.
+#include <X11/keysym.h>
+#include <fcntl.h>
+#include <signal.h>
+
+#include <algorithm>
+#include <chrono>
+#include <fstream>
+#include <thread>
+
+#include "window_test.h"
+
+namespace {
+
+using std::chrono::milliseconds;
+using std::chrono::steady_clock;
+
+constexpr int status_display_lost = 8;
+
+// Presses that alternate two points whose reports differ, so that a lost, doubled or
+// swapped press shows; returns the lines they must give, in order.
+std::vector<std::string> alternating_presses(const xdrive::AppWindow& w, int count) {
+    std::vector<std::string> lines;
+    for (int i = 0; i < count; ++i) {
+        const bool odd = i % 2 != 0;
+        xdrive::click(w, odd ? 400 : 10, odd ? 300 : 10);
+        for (const auto& line : lines_for({odd ? 7 : 1, 11})) lines.push_back(line);
+    }
+    return lines;
+}
+
+// More than a pipe holds: 2,000 presses give 4,000 lines of 39 bytes a press.
+constexpr int presses_beyond_a_pipe = 2000;
+
+// Whether the pipe is full but for part of one page: the program's next write must wait.
+bool pipe_full(xdrive::Process& p) {
+    constexpr std::size_t page = 4096;
+    return p.unread_output() + page >= p.output_capacity();
+}
+
+// The status flags of a descriptor of a running process.
+long flags_of(pid_t pid, int fd) {
+    std::ifstream info("/proc/" + std::to_string(pid) + "/fdinfo/" + std::to_string(fd));
+    std::string key;
+    std::string value;
+    while (info >> key >> value) {
+        if (key == "flags:") return std::stol(value, nullptr, 8);
+    }
+    return -1;
+}
+
+// A launcher may hand over a pipe in non-blocking mode; a reader that is alive but late
+// is not a failed output. The lines wait for it, as they would on a blocking pipe.
+TEST_F(WindowTest, ALateReaderOfANonBlockingPipeGetsEveryLineWholeAndInOrder) {
+    RunOptions options;
+    options.nonblocking_stdout = true;
+    const xdrive::AppWindow* w = launch_ready(options);
+    ASSERT_NE(w, nullptr);
+    const auto reader_starts = steady_clock::now() + milliseconds(2500);
+    const std::vector<std::string> expected = alternating_presses(*w, presses_beyond_a_pipe);
+    ASSERT_EQ(expected.size(), 4000u);
+    ASSERT_TRUE(xdrive::wait_until([&] { return pipe_full(program()); }))
+        << program().unread_output() << " bytes in a pipe of " << program().output_capacity();
+    std::this_thread::sleep_until(reader_starts);
+
+    EXPECT_TRUE(program().running());
+    // The descriptor is shared with whoever handed it over: its flags stay as they were.
+    EXPECT_NE(flags_of(program().pid(), STDOUT_FILENO) & O_NONBLOCK, 0);
+    std::vector<std::string> got;
+    while (got.size() < expected.size()) {
+        auto line = program().read_line();
+        if (!line) break;
+        got.push_back(*line);
+    }
+    EXPECT_EQ(got, expected);
+
+    // The run went on: presses after the wait are reported, and Escape ends it.
+    xdrive::click(*w, 700, 20);
+    EXPECT_EQ(read_press_report(), lines_for({11}));
+    xdrive::tap_key(*w, XK_Escape);
+    EXPECT_EQ(program().wait_exit(), 0);
+    EXPECT_EQ(program().take_output(), "");
+    EXPECT_EQ(program().error_text(), "");
+}
+
+class FullPipeTest : public WindowTest, public testing::WithParamInterface<bool> {};
+
+// The main thread waits on the full pipe when the display goes; the thread that meets the
+// failure must not wait for it. The lines already in the pipe are whole and in order.
+TEST_P(FullPipeTest, TheDisplayGoingAwayEndsItThoughNobodyReads) {
+    RunOptions options;
+    options.nonblocking_stdout = GetParam();
+    const xdrive::AppWindow* w = launch_ready(options);
+    ASSERT_NE(w, nullptr);
+    const std::vector<std::string> expected = alternating_presses(*w, presses_beyond_a_pipe);
+    ASSERT_TRUE(xdrive::wait_until([&] { return pipe_full(program()); }))
+        << program().unread_output() << " bytes in a pipe of " << program().output_capacity();
+
+    const auto killed = steady_clock::now();
+    display_.kill_server(SIGKILL);
+    EXPECT_EQ(program().wait_exit(), status_display_lost);
+    // Reported, not asserted: how long it takes depends on the machine.
+    const auto took = std::chrono::duration<double>(steady_clock::now() - killed).count();
+    RecordProperty("seconds_to_end", std::to_string(took));
+
+    const std::string error = program().error_text();
+    EXPECT_NE(error.find("lost the connection to the display"), std::string::npos) << error;
+    const std::string out = program().take_output();
+    ASSERT_FALSE(out.empty());
+    EXPECT_EQ(out.back(), '\n') << "the last line is torn";
+    std::vector<std::string> got;
+    for (size_t from = 0; from < out.size();) {
+        const size_t end = std::min(out.find('\n', from), out.size());
+        got.push_back(out.substr(from, end - from));
+        from = end + 1;
+    }
+    ASSERT_LE(got.size(), expected.size());
+    EXPECT_EQ(got, std::vector<std::string>(expected.begin(), expected.begin() + got.size()));
+}
+
+INSTANTIATE_TEST_SUITE_P(Pipes, FullPipeTest, testing::Values(false, true), [](const auto& info) {
+    return std::string(info.param ? "NonBlocking" : "Blocking");
+});
+
+}  // namespace
