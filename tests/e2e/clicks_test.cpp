@@ -61,13 +61,7 @@ TEST_F(WindowTest, ABurstOfPressesIsReportedWholeAndInOrder) {
         click(*w, odd ? 400 : 10, odd ? 300 : 10);
         for (const auto& line : lines_for({odd ? 7 : 1, 11})) expected.push_back(line);
     }
-    std::vector<std::string> got;
-    while (got.size() < expected.size()) {
-        auto line = program().read_line();
-        if (!line) break;
-        got.push_back(*line);
-    }
-    EXPECT_EQ(got, expected);
+    EXPECT_EQ(read_lines(expected.size()), expected);
 }
 
 TEST_F(WindowTest, CommandLineArgumentsChangeNothing) {

@@ -68,13 +68,7 @@ TEST_F(WindowTest, ALateReaderOfANonBlockingPipeGetsEveryLineWholeAndInOrder) {
     EXPECT_TRUE(program().running());
     // The descriptor is shared with whoever handed it over: its flags stay as they were.
     EXPECT_NE(flags_of(program().pid(), STDOUT_FILENO) & O_NONBLOCK, 0);
-    std::vector<std::string> got;
-    while (got.size() < expected.size()) {
-        auto line = program().read_line();
-        if (!line) break;
-        got.push_back(*line);
-    }
-    EXPECT_EQ(got, expected);
+    EXPECT_EQ(read_lines(expected.size()), expected);
 
     // The run went on: presses after the wait are reported, and Escape ends it.
     xdrive::click(*w, 700, 20);

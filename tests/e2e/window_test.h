@@ -43,6 +43,16 @@ class WindowTest : public testing::Test {
         }
         return lines;
     }
+    // Up to `count` lines, fewer if the output stops coming.
+    std::vector<std::string> read_lines(size_t count) {
+        std::vector<std::string> lines;
+        while (lines.size() < count) {
+            auto line = program().read_line();
+            if (!line) break;
+            lines.push_back(*line);
+        }
+        return lines;
+    }
 
     xdrive::VirtualDisplay display_;
     std::unique_ptr<ButtonsRun> run_;

@@ -10,6 +10,7 @@
 #include <string>
 
 #include "cbutton_draw.h"
+#include "memory_canvas.h"
 
 namespace {
 
@@ -32,11 +33,8 @@ constexpr Rgb white{255, 255, 255};
 class DrawCbutton : public testing::Test {
    protected:
     static void SetUpTestSuite() {
-        ASSERT_TRUE(al_install_system(ALLEGRO_VERSION_INT, std::atexit));
-        ASSERT_TRUE(al_init_primitives_addon());
-        ASSERT_TRUE(al_init_font_addon());
-        ASSERT_TRUE(al_init_ttf_addon());
-        al_set_new_bitmap_flags(ALLEGRO_MEMORY_BITMAP);
+        init_allegro_in_memory();
+        if (HasFatalFailure()) return;
         // Only the tests of the label need it; they say so when it is missing.
         font_ = al_load_ttf_font(LABEL_FONT_PATH, -20, 0);
     }

@@ -19,6 +19,7 @@
 
 #include "cbutton_draw.h"
 #include "font_check.h"
+#include "memory_canvas.h"
 
 namespace {
 
@@ -69,11 +70,8 @@ void expect_within(int first, int last, double low, double high) {
 class GoodFontTest : public testing::TestWithParam<std::string> {
    protected:
     static void SetUpTestSuite() {
-        ASSERT_TRUE(al_install_system(ALLEGRO_VERSION_INT, std::atexit));
-        ASSERT_TRUE(al_init_primitives_addon());
-        ASSERT_TRUE(al_init_font_addon());
-        ASSERT_TRUE(al_init_ttf_addon());
-        al_set_new_bitmap_flags(ALLEGRO_MEMORY_BITMAP);
+        init_allegro_in_memory();
+        if (HasFatalFailure()) return;
     }
 
     // The label `number` as the program paints it, on a black button.
