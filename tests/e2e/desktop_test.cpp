@@ -218,6 +218,7 @@ TEST_F(WindowTest, LinesReachThePipeAtOnceAndAReaderThatClosesItEndsItBySigpipe)
     program().close_output();
     xdrive::click(*w, 700, 20);
     EXPECT_EQ(program().wait_exit(), 128 + SIGPIPE);
+    EXPECT_EQ(program().error_text(), "") << "a writer ended by SIGPIPE says nothing";
 }
 
 }  // namespace
