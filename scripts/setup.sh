@@ -35,9 +35,12 @@ esac
 # The node packages the browser check and benchmark drive Chromium with, exactly as locked.
 node_packages() {
   [ "${1:-}" = web ] || return 0
-  want=$(sed -n 's/.*"puppeteer-core": *"\([^"]*\)".*/\1/p' package.json)
-  have=$(node -p 'require("./node_modules/puppeteer-core/package.json").version' 2>/dev/null || true)
-  [ "$have" = "$want" ] && return 0
+  # Every package that package.json names, at the version it pins, or npm ci is run.
+  # shellcheck disable=SC2016
+  node -e 'const want = require("./package.json").devDependencies;
+    for (const name in want) {
+      if (require(`./node_modules/${name}/package.json`).version !== want[name]) process.exit(1);
+    }' 2>/dev/null && return 0
   mkdir -p build
   echo "setup: installing the node packages of package-lock.json (npm ci)"
   if ! npm ci --ignore-scripts --no-audit --no-fund >build/npm.log 2>&1; then
