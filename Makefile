@@ -29,8 +29,12 @@ configure: setup
 	  cmake -S . -B $(BUILD_DIR) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DBUTTONS_TOOLS=AUTO -DBUILD_TESTING=ON; \
 	fi
 
+# A build with nothing to do says nothing: the "Built target" lines are left out, what
+# is compiled and linked is shown. The status is the build's, not the filter's.
 build: configure
-	@cmake --build $(BUILD_DIR) -j $(JOBS)
+	@{ status=$$( { { cmake --build $(BUILD_DIR) -j $(JOBS) 2>&1; echo $$? >&3; } | \
+	  grep --line-buffered -v '^\[ *[0-9]*%\] Built target ' >&4; } 3>&1); } 4>&1; \
+	  exit $$status
 
 run: build
 	@sh scripts/run.sh
