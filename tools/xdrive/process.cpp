@@ -13,7 +13,6 @@
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
-#include <sstream>
 
 extern char** environ;
 
@@ -39,19 +38,6 @@ std::vector<std::string> child_environment(const ProcessSetup& setup) {
     for (const auto& [key, value] : setup.env) env.push_back(key + "=" + value);
     if (!preload.empty()) env.push_back("LD_PRELOAD=" + preload);
     return env;
-}
-
-// The program as the caller's PATH finds it, as exec would look it up from here: the
-// child's own PATH may differ or lead nowhere.
-std::string on_callers_path(const std::string& program) {
-    const char* const path = std::getenv("PATH");
-    if (program.find('/') != std::string::npos || path == nullptr) return program;
-    std::istringstream dirs(path);
-    for (std::string dir; std::getline(dirs, dir, ':');) {
-        const std::string candidate = (dir.empty() ? "." : dir) + "/" + program;
-        if (access(candidate.c_str(), X_OK) == 0) return candidate;
-    }
-    return program;
 }
 
 // A pseudo-terminal in raw mode, so that it passes the bytes as they are: its master for
@@ -113,11 +99,6 @@ std::vector<char*> exec_vector(std::vector<std::string>& strings) {
     return pointers;
 }
 
-std::vector<std::string> dying_with_parent(const char* signal, std::vector<std::string> command) {
-    command.insert(command.begin(), {"setpriv", "--pdeathsig", signal, "--"});
-    return command;
-}
-
 Process::Process(const ProcessSetup& setup) {
     int out[2] = {-1, -1};
     int err[2] = {-1, -1};
@@ -155,12 +136,12 @@ Process::Process(const ProcessSetup& setup) {
     posix_spawnattr_setsigdefault(&attributes, &defaults);
     posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGDEF);
 
-    std::vector<std::string> command{on_callers_path(setup.program)};
-    command.insert(command.end(), setup.args.begin(), setup.args.end());
-    std::vector<std::string> args = dying_with_parent("KILL", command);
+    std::vector<std::string> args{setup.program};
+    args.insert(args.end(), setup.args.begin(), setup.args.end());
     std::vector<char*> argv = exec_vector(args);
     std::vector<std::string> env = child_environment(setup);
     std::vector<char*> envp = exec_vector(env);
+    // posix_spawnp looks the program up on the caller's PATH, not on the child's.
     pid_t pid = -1;
     if (posix_spawnp(&pid, argv[0], &actions, &attributes, argv.data(), envp.data()) == 0) {
         pid_ = pid;

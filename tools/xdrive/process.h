@@ -1,5 +1,7 @@
 // A child process with its standard output and error on pipes: started, read line by
-// line, waited for, and killed when the owner goes away or dies.
+// line, waited for, and killed when the owner goes away. Should the test crash instead, the
+// children the tools start end all the same: each is a client of the test's own Xvfb, which
+// dies with the test (virtual_display.h), or ends by itself.
 #pragma once
 
 #include <sys/types.h>
@@ -39,10 +41,6 @@ struct ProcessSetup {
 
 // Null-terminated pointers to the strings, as exec takes them; valid while they live.
 std::vector<char*> exec_vector(std::vector<std::string>& strings);
-
-// The command line that runs `command` so that it gets `signal` when the thread that
-// started it ends (util-linux's setpriv): no child outlives a crashed test.
-std::vector<std::string> dying_with_parent(const char* signal, std::vector<std::string> command);
 
 class Process {
    public:

@@ -49,8 +49,9 @@ VirtualDisplay::VirtualDisplay(int screens) {
     for (int s = 0; s < screens; ++s) {
         args.insert(args.end(), {"-screen", std::to_string(s), "1024x768x24"});
     }
-    // The server shuts down when the test that started it ends, crashed or not.
-    args = dying_with_parent("TERM", args);
+    // The server shuts down when the test that started it ends, crashed or not
+    // (util-linux's setpriv sets the signal its parent's death sends it).
+    args.insert(args.begin(), {"setpriv", "--pdeathsig", "TERM", "--"});
     std::vector<char*> argv = exec_vector(args);
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
