@@ -108,7 +108,8 @@ bool inside(WindowSize shown, int px, int py) {
 bool report_click(const CBUTTON* buttons, int button_count, int px, int py) {
     // The lines of one press go out together in one write, as soon as they are made: into
     // a pipe such a write lands whole or waits, so no reader ever sees a line torn. The
-    // array holds at most final_button_count buttons, so the buffer holds all their lines.
+    // loop stops at final_button_count, the most the array ever holds, so the buffer has
+    // room for every line.
     char lines[click_lines_size];
     std::size_t length = 0;
     for (int i = 0; i < std::min(button_count, final_button_count); ++i) {
