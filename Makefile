@@ -8,7 +8,7 @@ MAKEFLAGS += --no-print-directory
 SANITIZE_DIR := build-sanitize
 
 .PHONY: all setup configure build run test test-sanitize memcheck check-windows check-clang \
-  check-debian13 web check-web bench bench-web format clean
+  check-debian13 web check-web bench bench-web format clean help
 
 all: build
 
@@ -29,8 +29,12 @@ configure: setup
 	  cmake -S . -B $(BUILD_DIR) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DBUTTONS_TOOLS=AUTO -DBUILD_TESTING=ON; \
 	fi
 
+# A build with nothing to do says nothing: the "Built target" lines are left out, what
+# is compiled and linked is shown. The status is the build's, not the filter's.
 build: configure
-	@cmake --build $(BUILD_DIR) -j $(JOBS)
+	@{ status=$$( { { cmake --build $(BUILD_DIR) -j $(JOBS) 2>&1; echo $$? >&3; } | \
+	  grep --line-buffered -v '^\[ *[0-9]*%\] Built target ' >&4; } 3>&1); } 4>&1; \
+	  exit $$status
 
 run: build
 	@sh scripts/run.sh
@@ -84,3 +88,25 @@ format:
 clean:
 	@sh scripts/clean.sh $(BUILD_DIR) $(SANITIZE_DIR) build-windows build-clang build-debian13 \
 	  build-web build-web-*
+
+# One line for each target; a new target gets its line here.
+help:
+	@echo "make build:          installs what is missing and builds into build/ (the default)"
+	@echo "make run:            builds, then runs build/buttons; with no display, a demonstration on a virtual one"
+	@echo "make test:           builds, then runs every test under CTest (ctest -L unit, docs or window: one suite)"
+	@echo "make test-sanitize:  the tests built with AddressSanitizer and UndefinedBehaviorSanitizer, in build-sanitize/"
+	@echo "make memcheck:       the program under valgrind's memcheck on a virtual display"
+	@echo "make check-clang:    everything built with clang, warnings as errors, and the unit tests"
+	@echo "make check-windows:  buttons.exe cross-built with MinGW-w64 and checked under Wine"
+	@echo "make check-debian13: make test and make check-clang in a minimal Debian 13 made for it (root only)"
+	@echo "make web:            builds the program as a page into build-web/ and serves it (WEB_PORT, 8000)"
+	@echo "make check-web:      the page checked in headless Chromium"
+	@echo "make bench:          the benchmark, about 13 minutes (docs/benchmark.md)"
+	@echo "make bench-web:      the page's benchmark in headless Chromium"
+	@echo "make kits:           builds the Windows and WebAssembly Allegro kits from pinned sources into build-kits/"
+	@echo "make package:        writes the .deb, the Windows zip and the web zip into build/packages/"
+	@echo "make format:         formats the sources with clang-format"
+	@echo "make clean:          removes build/ and the other build folders"
+	@echo "make setup:          only installs the Debian packages the build and the tests need"
+	@echo "make configure:      installs what is missing and configures the CMake build in build/"
+	@echo "make help:           this list"

@@ -5,7 +5,8 @@
 # Wine, with "debian13" debootstrap, with "web" Emscripten, Chromium, fontTools and node
 # with the node packages of package-lock.json. Does nothing (and asks for nothing) when all
 # is present. Off Debian it installs nothing: it names what the profile needs and lacks.
-# apt's own output goes to build/setup.log, shown only when a step fails.
+# apt's own output goes to build/setup.log, shown only when a step fails; the install
+# shows its progress.
 set -eu
 cd "$(dirname "$0")/.."
 
@@ -35,9 +36,12 @@ esac
 # The node packages the browser check and benchmark drive Chromium with, exactly as locked.
 node_packages() {
   [ "${1:-}" = web ] || return 0
-  want=$(sed -n 's/.*"puppeteer-core": *"\([^"]*\)".*/\1/p' package.json)
-  have=$(node -p 'require("./node_modules/puppeteer-core/package.json").version' 2>/dev/null || true)
-  [ "$have" = "$want" ] && return 0
+  # Every package that package.json names, at the version it pins, or npm ci is run.
+  # shellcheck disable=SC2016
+  node -e 'const want = require("./package.json").devDependencies;
+    for (const name in want) {
+      if (require(`./node_modules/${name}/package.json`).version !== want[name]) process.exit(1);
+    }' 2>/dev/null && return 0
   mkdir -p build
   echo "setup: installing the node packages of package-lock.json (npm ci)"
   if ! npm ci --ignore-scripts --no-audit --no-fund >build/npm.log 2>&1; then
@@ -53,7 +57,7 @@ if ! command -v dpkg-query >/dev/null 2>&1 || ! command -v apt-get >/dev/null 2>
   needs="cmd:c++ cmd:cmake cmd:make cmd:pkg-config
     pc:allegro-5 pc:allegro_primitives-5 pc:allegro_font-5 pc:allegro_ttf-5"
   # The tools that drive the program from outside, and the tests.
-  tools="pc:x11 pc:xtst pc:libpng cmd:Xvfb"
+  tools="pc:x11 pc:xtst pc:libpng cmd:Xvfb cmd:setpriv"
   case "${1:-}" in
     test) needs="$needs pc:gtest $tools" ;;
     run) [ -n "${DISPLAY:-}" ] || needs="$needs $tools" ;;
@@ -125,9 +129,49 @@ step() {
 
 # env carries the frontend through sudo, which would drop it from the environment.
 apt="$as_root env DEBIAN_FRONTEND=noninteractive apt-get"
+# apt's own progress (APT::Status-Fd, its lines mixed into its output here), shown as one
+# line at each tenth of the download and of the install; everything else goes to the log.
+# shellcheck disable=SC2016
+progress='
+  /^(dl|pm)status:/ {
+    split($0, field, ":")
+    phase = $0 ~ /^dl/ ? "downloading" : "installing"
+    tenth = int(field[3] / 10)
+    if (phase != shown || tenth > last) {
+      printf "setup:   %s, %d %%\n", phase, tenth * 10
+      fflush()
+      shown = phase
+      last = tenth
+    }
+    next
+  }
+  /Waiting for cache lock/ && !waiting {
+    print "setup:   waiting for another apt or dpkg to finish"
+    fflush()
+    waiting = 1
+  }
+  { print >> logfile }
+'
+# Installs the missing packages, with apt's output in the log and its progress on screen.
+install_missing() {
+  echo "setup: installing$missing"
+  echo "setup: this takes a minute or two (apt's output: $log)"
+  # The status of apt, not of the filter after it, comes out through descriptor 3.
+  # shellcheck disable=SC2086
+  { status=$( { { code=0; $apt install -y -q --no-install-recommends -o DPkg::Lock::Timeout=600 \
+      -o APT::Status-Fd=1 $missing 2>&1 || code=$?; echo "$code" >&3; } |
+      awk -v logfile="$log" "$progress" >&4; } 3>&1); } 4>&1
+  if [ "$status" -ne 0 ]; then
+    cat "$log" >&2
+    echo "setup: installing failed; apt's output is above and in $log" >&2
+    echo "setup: as root, run: apt-get update && apt-get install --no-install-recommends$missing" >&2
+    exit 1
+  fi
+}
+
 # A fresh machine may have empty package lists.
-step "updating Debian's package lists" $apt update -q -o DPkg::Lock::Timeout=600
 # shellcheck disable=SC2086
-step "installing$missing" $apt install -y -q --no-install-recommends -o DPkg::Lock::Timeout=600 $missing
+step "updating Debian's package lists" $apt update -q -o DPkg::Lock::Timeout=600
+install_missing
 node_packages "${1:-}"
 echo "setup: done"

@@ -4,6 +4,11 @@
 
 #include <cstdint>
 
+// Names in C's style, on purpose: the button module's interface is the one the program was
+// written to, a record named in capitals and free functions named verb first with the
+// record after (init_cbutton, free_cbutton_array), over raw heap memory and a count the
+// caller keeps. It stays so; the code around it uses ordinary C++ names (WindowSize,
+// lay_out_buttons).
 struct CBUTTON {
     std::int32_t x;  // left edge
     std::int32_t y;  // top edge, y grows downwards

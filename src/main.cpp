@@ -5,6 +5,7 @@
 #include <allegro5/allegro_primitives.h>
 #include <allegro5/allegro_ttf.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstddef>
 #include <cstdio>
@@ -32,7 +33,12 @@ constexpr char font_file[] = "verdana.ttf";
 constexpr int font_size = -20;  // negative: the total height of the glyphs, in pixels
 constexpr int grey_scale = 255;
 constexpr char click_format[] = "Button #%i clicked.\n";
-constexpr std::size_t longest_line = sizeof "Button #-2147483648 clicked.\n";
+// The longest line any int gives, and room for a line from every button there is, with the
+// NUL that snprintf puts after the last.
+constexpr std::size_t longest_line = sizeof "Button #-2147483648 clicked.\n" - 1;
+constexpr std::size_t click_lines_size = final_button_count * longest_line + 1;
+// One write of at most this many bytes lands in a pipe whole (the least PIPE_BUF of POSIX).
+static_assert(click_lines_size <= 512, "the lines of one press must fit one atomic write");
 // Beyond the full-window button, where a desktop that ignores the size hints makes the
 // window larger: a tint that no button has, so that nobody takes it for one.
 constexpr unsigned char margin_red = 48;
@@ -101,18 +107,16 @@ bool inside(WindowSize shown, int px, int py) {
 // False when standard output would not take them (errno says why).
 bool report_click(const CBUTTON* buttons, int button_count, int px, int py) {
     // The lines of one press go out together in one write, as soon as they are made: into
-    // a pipe such a write lands whole or waits, so no reader ever sees a line torn.
-    char lines[final_button_count * longest_line];
+    // a pipe such a write lands whole or waits, so no reader ever sees a line torn. The
+    // loop stops at final_button_count, the most the array ever holds, so the buffer has
+    // room for every line.
+    char lines[click_lines_size];
     std::size_t length = 0;
-    for (int i = 0; i < button_count; ++i) {
+    for (int i = 0; i < std::min(button_count, final_button_count); ++i) {
         if (!is_cbutton_clicked(&buttons[i], px, py)) continue;
-        if (sizeof lines - length < longest_line) {
-            if (!write_output(lines, length)) return false;
-            length = 0;
-        }
-        const int made = std::snprintf(lines + length, longest_line, click_format, i + 1);
-        if (made < 0) return false;
-        length += static_cast<std::size_t>(made);
+        // Never negative: printing an int cannot fail.
+        length += static_cast<std::size_t>(
+            std::snprintf(lines + length, sizeof lines - length, click_format, i + 1));
     }
     return length == 0 || write_output(lines, length);
 }

@@ -66,7 +66,9 @@ ButtonsRun::ButtonsRun(const xdrive::VirtualDisplay& display, RunOptions options
     }
     setup.stdout_file = options.stdout_file;
     setup.closed = options.closed;
+    setup.stdout_terminal = options.stdout_terminal;
     setup.nonblocking_stdout = options.nonblocking_stdout;
+    setup.full_stderr = options.full_stderr;
     if (options.trace) trace_path_ = dir_ + "/trace";
     probe::attach(setup, {options.fault, trace_path_, options.hold_end, options.hold_press,
                           options.both_meet_lost});

@@ -34,7 +34,9 @@ struct RunOptions {
     std::string display;               // DISPLAY; empty: the virtual display's own name
     std::string stdout_file;           // standard output to this file instead of a pipe
     std::vector<int> closed;           // standard descriptors the program starts without
-    bool nonblocking_stdout = false;   // standard output's pipe in non-blocking mode
+    bool stdout_terminal = false;      // standard output a terminal in raw mode, not a pipe
+    bool nonblocking_stdout = false;   // standard output in non-blocking mode
+    bool full_stderr = false;          // standard error a full pipe that nobody reads
     std::vector<std::string> wrapper;  // a command that starts the program, as `stdbuf -oL`
 };
 

@@ -2,6 +2,7 @@
 // cannot use, closed standard streams, and an output that fails or closes. The program
 // ends promptly with its own status and one line on standard error, or goes on unharmed.
 #include <X11/keysym.h>
+#include <allegro5/allegro.h>
 #include <signal.h>
 #include <unistd.h>
 
@@ -167,7 +168,9 @@ TEST_F(WindowTest, AFailedOutputIsSaidOnceForItsWholeBatch) {
     ASSERT_TRUE(wait_traced("holding", 1));
     xdrive::click(*w, 400, 300);
     EXPECT_EQ(program().wait_exit(), status_output_failed);
-    EXPECT_EQ(probe::count_traced(run_->trace(), "event 21"), 2) << "both presses in the batch";
+    EXPECT_EQ(
+        probe::count_traced(run_->trace(), probe::traced_event(ALLEGRO_EVENT_MOUSE_BUTTON_DOWN)), 2)
+        << "both presses in the batch";
     const std::string error = program().error_text();
     EXPECT_EQ(lines_in(error), 1) << error;
 }
@@ -218,6 +221,7 @@ TEST_F(WindowTest, LinesReachThePipeAtOnceAndAReaderThatClosesItEndsItBySigpipe)
     program().close_output();
     xdrive::click(*w, 700, 20);
     EXPECT_EQ(program().wait_exit(), 128 + SIGPIPE);
+    EXPECT_EQ(program().error_text(), "") << "a writer ended by SIGPIPE says nothing";
 }
 
 }  // namespace

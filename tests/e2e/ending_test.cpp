@@ -2,6 +2,7 @@
 // after the whole batch they came in is handled; other keys do nothing; no frame follows
 // the end. The probe makes the batches that matter on purpose.
 #include <X11/keysym.h>
+#include <allegro5/allegro.h>
 
 #include <algorithm>
 
@@ -11,8 +12,10 @@ namespace {
 
 using probe::TraceLine;
 
-constexpr char escape_down[] = "event 10 59";
-constexpr char close_request[] = "event 42";
+const std::string escape_down = probe::traced_key_event(ALLEGRO_EVENT_KEY_DOWN, ALLEGRO_KEY_ESCAPE);
+const std::string close_request = probe::traced_event(ALLEGRO_EVENT_DISPLAY_CLOSE);
+const std::string tick = probe::traced_event(ALLEGRO_EVENT_TIMER);
+const std::string press = probe::traced_event(ALLEGRO_EVENT_MOUSE_BUTTON_DOWN);
 
 // Lines saying `what` traced after the first line saying `after`; -1 if there is none.
 long events_after(const std::vector<TraceLine>& trace, const std::string& after,
@@ -30,7 +33,7 @@ long flips_after(const std::vector<TraceLine>& trace, const std::string& after) 
 struct Ending {
     const char* name;
     void (*end)(const xdrive::AppWindow&);
-    const char* traced_as;
+    std::string traced_as;
 };
 
 void PrintTo(const Ending& e, std::ostream* os) {
@@ -61,7 +64,7 @@ TEST_P(EndingTest, EndsWithStatusZeroAndPaintsNoFurtherFrameThoughATickSharesThe
     EXPECT_EQ(flips_after(trace, GetParam().traced_as), 0);
     // The probe handed the end over only with a tick queued behind it: that tick asked
     // for a frame in the very batch that ended the run.
-    EXPECT_GE(events_after(trace, GetParam().traced_as, "event 30"), 1);
+    EXPECT_GE(events_after(trace, GetParam().traced_as, tick), 1);
 }
 
 TEST_P(EndingTest, APressQueuedBehindTheEndInItsBatchIsStillReported) {
@@ -75,7 +78,7 @@ TEST_P(EndingTest, APressQueuedBehindTheEndInItsBatchIsStillReported) {
     xdrive::click(*w, 400, 300);
     EXPECT_EQ(program().wait_exit(), 0);
     EXPECT_EQ(program().take_output(), "Button #7 clicked.\nButton #11 clicked.\n");
-    EXPECT_EQ(events_after(run_->trace(), GetParam().traced_as, "event 21"), 1);
+    EXPECT_EQ(events_after(run_->trace(), GetParam().traced_as, press), 1);
 }
 
 TEST_P(EndingTest, PressesJustBeforeTheEndAreStillReported) {

@@ -1,12 +1,15 @@
-// Standard output that is slow to take the lines: a reader that comes late to a pipe in
-// non-blocking mode, and a pipe left full when the display goes. Nothing is lost or torn,
-// and the program neither ends early nor hangs.
+// Standard output and error that are slow to take the lines, or refuse them: a reader that
+// comes late to a pipe or a terminal in non-blocking mode, a pipe left full when the display
+// goes, a write that takes nothing, and standard error full when the display goes. Nothing
+// is lost or torn, and the program neither ends early nor hangs.
 #include <X11/keysym.h>
 #include <fcntl.h>
 #include <signal.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <chrono>
+#include <cstring>
 #include <fstream>
 #include <thread>
 
@@ -18,6 +21,7 @@ using std::chrono::milliseconds;
 using std::chrono::steady_clock;
 
 constexpr int status_display_lost = 8;
+constexpr int status_output_failed = 9;
 
 // Presses that alternate two points whose reports differ, so that a lost, doubled or
 // swapped press shows; returns the lines they must give, in order.
@@ -31,7 +35,17 @@ std::vector<std::string> alternating_presses(const xdrive::AppWindow& w, int cou
     return lines;
 }
 
-// More than a pipe holds: 2,000 presses give 4,000 lines of 39 bytes a press.
+// The first line that differs, if any, rather than thousands of lines side by side.
+void expect_lines(const std::vector<std::string>& got, const std::vector<std::string>& expected) {
+    const auto differ = std::mismatch(got.begin(), got.end(), expected.begin(), expected.end());
+    if (differ.first == got.end() && differ.second == expected.end()) return;
+    ADD_FAILURE() << "line " << differ.first - got.begin() << " of " << expected.size() << " (of "
+                  << got.size() << " read): \""
+                  << (differ.first == got.end() ? "(none)" : *differ.first) << "\", expected \""
+                  << (differ.second == expected.end() ? "(none)" : *differ.second) << "\"";
+}
+
+// More than a pipe or a terminal holds: 2,000 presses give 4,000 lines of 39 bytes a press.
 constexpr int presses_beyond_a_pipe = 2000;
 
 // Whether the pipe is full but for part of one page: the program's next write must wait.
@@ -51,24 +65,39 @@ long flags_of(pid_t pid, int fd) {
     return -1;
 }
 
-// A launcher may hand over a pipe in non-blocking mode; a reader that is alive but late
-// is not a failed output. The lines wait for it, as they would on a blocking pipe.
-TEST_F(WindowTest, ALateReaderOfANonBlockingPipeGetsEveryLineWholeAndInOrder) {
+struct LateReader {
+    const char* name;
+    bool terminal;  // standard output a terminal in raw mode, else a pipe
+};
+
+void PrintTo(const LateReader& r, std::ostream* os) {
+    *os << r.name;
+}
+
+class LateReaderTest : public WindowTest, public testing::WithParamInterface<LateReader> {};
+
+// A launcher may hand over standard output in non-blocking mode; a reader that is alive but
+// late is not a failed output. The lines wait for it, as they would if it blocked. A full
+// terminal, unlike a pipe, takes part of a write: the rest must follow, not the whole again.
+TEST_P(LateReaderTest, GetsEveryLineWholeAndInOrder) {
     RunOptions options;
+    options.stdout_terminal = GetParam().terminal;
     options.nonblocking_stdout = true;
     const xdrive::AppWindow* w = launch_ready(options);
     ASSERT_NE(w, nullptr);
     const auto reader_starts = steady_clock::now() + milliseconds(2500);
     const std::vector<std::string> expected = alternating_presses(*w, presses_beyond_a_pipe);
     ASSERT_EQ(expected.size(), 4000u);
-    ASSERT_TRUE(xdrive::wait_until([&] { return pipe_full(program()); }))
-        << program().unread_output() << " bytes in a pipe of " << program().output_capacity();
+    if (!GetParam().terminal) {
+        ASSERT_TRUE(xdrive::wait_until([&] { return pipe_full(program()); }))
+            << program().unread_output() << " bytes in a pipe of " << program().output_capacity();
+    }
     std::this_thread::sleep_until(reader_starts);
 
     EXPECT_TRUE(program().running());
     // The descriptor is shared with whoever handed it over: its flags stay as they were.
     EXPECT_NE(flags_of(program().pid(), STDOUT_FILENO) & O_NONBLOCK, 0);
-    EXPECT_EQ(read_lines(expected.size()), expected);
+    expect_lines(read_lines(expected.size()), expected);
 
     // The run went on: presses after the wait are reported, and Escape ends it.
     xdrive::click(*w, 700, 20);
@@ -78,6 +107,10 @@ TEST_F(WindowTest, ALateReaderOfANonBlockingPipeGetsEveryLineWholeAndInOrder) {
     EXPECT_EQ(program().take_output(), "");
     EXPECT_EQ(program().error_text(), "");
 }
+
+INSTANTIATE_TEST_SUITE_P(Outputs, LateReaderTest,
+                         testing::Values(LateReader{"Pipe", false}, LateReader{"Terminal", true}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 class FullPipeTest : public WindowTest, public testing::WithParamInterface<bool> {};
 
@@ -117,5 +150,34 @@ TEST_P(FullPipeTest, TheDisplayGoingAwayEndsItThoughNobodyReads) {
 INSTANTIATE_TEST_SUITE_P(Pipes, FullPipeTest, testing::Values(false, true), [](const auto& info) {
     return std::string(info.param ? "NonBlocking" : "Blocking");
 });
+
+// A device may take nothing and report no error: that is an I/O error, said as one.
+TEST_F(WindowTest, AWriteThatTakesNothingEndsItWithAnInputOutputError) {
+    RunOptions options;
+    options.fault = "write";
+    const xdrive::AppWindow* w = launch_ready(options);
+    ASSERT_NE(w, nullptr);
+    xdrive::click(*w, 10, 10);
+    EXPECT_EQ(program().wait_exit(), status_output_failed);
+    const std::string error = program().error_text();
+    EXPECT_EQ(std::count(error.begin(), error.end(), '\n'), 1) << error;
+    EXPECT_NE(error.find("could not write to standard output: " + std::string(std::strerror(EIO))),
+              std::string::npos)
+        << error;
+}
+
+// The line that says the display went away must not wait for a reader that never comes.
+TEST_F(WindowTest, ALostDisplayEndsItThoughStandardErrorIsFullAndUnread) {
+    RunOptions options;
+    options.full_stderr = true;
+    const xdrive::AppWindow* w = launch_ready(options);
+    ASSERT_NE(w, nullptr);
+    const auto killed = steady_clock::now();
+    display_.kill_server(SIGKILL);
+    EXPECT_EQ(program().wait_exit(), status_display_lost);
+    // Reported, not asserted: how long it takes depends on the machine.
+    const auto took = std::chrono::duration<double>(steady_clock::now() - killed).count();
+    RecordProperty("seconds_to_end", std::to_string(took));
+}
 
 }  // namespace

@@ -75,6 +75,9 @@ TEST_F(WindowTest, AWrongPictureIsHandedOverForTheChecksToJudge) {
     EXPECT_EQ(shot.at(10, 25), grey(greys[0]));  // black cannot be darker
 }
 
+const std::string tick = probe::traced_event(ALLEGRO_EVENT_TIMER);
+const std::string display_found = probe::traced_event(ALLEGRO_EVENT_DISPLAY_FOUND);
+
 TEST_F(WindowTest, FramesFollowTheSixtyHertzTimerOnePerTickAtMost) {
     RunOptions options;
     options.trace = true;
@@ -93,7 +96,7 @@ TEST_F(WindowTest, FramesFollowTheSixtyHertzTimerOnePerTickAtMost) {
     int asks_since_flip = 1;  // the first frame is painted before any tick
     for (const TraceLine& t : trace) {
         // A tick asks for a frame, and so does a regained display.
-        if (t.what == "event 30" || t.what == "event 44") ++asks_since_flip;
+        if (t.what == tick || t.what == display_found) ++asks_since_flip;
         if (t.what != "flip") continue;
         EXPECT_GE(asks_since_flip, 1) << "frame " << flips.size() << " that nothing asked for";
         asks_since_flip = 0;
@@ -120,8 +123,8 @@ TEST_F(WindowTest, InputAloneNeverPaintsAFrame) {
         EXPECT_EQ(read_press_report(), lines_for({11}));
     }
     const std::vector<TraceLine> trace = run_->trace();
-    EXPECT_EQ(probe::count_traced(trace, "event 30"), 0);
-    EXPECT_EQ(probe::count_traced(trace, "flip"), 1 + probe::count_traced(trace, "event 44"));
+    EXPECT_EQ(probe::count_traced(trace, tick), 0);
+    EXPECT_EQ(probe::count_traced(trace, "flip"), 1 + probe::count_traced(trace, display_found));
 }
 
 // "Button #<i>" drawn with the font file the program opens, at size -20, centred on a

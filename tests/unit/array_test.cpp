@@ -1,4 +1,5 @@
-// The button array's heap operations: allocation, replacement, growth, release, failure.
+// The button array and its records: allocation, replacement, growth, release and heap
+// failure of the array, and the records set one by one or all at once.
 #include <gtest/gtest.h>
 #include <malloc.h>
 #include <sys/resource.h>
@@ -124,13 +125,23 @@ TEST(InitCbuttonArray, SetsEveryRecordToTheUnitButtonAndNothingBeyond) {
     EXPECT_EQ(buttons[4].x, 0x5a5a5a5a) << "a count of 0 wrote a record";
 }
 
-TEST(InitCbutton, StoresTheFieldsInOrder) {
-    CBUTTON b{};
-    init_cbutton(&b, -3, 4, 0, -7);
-    EXPECT_EQ(b.x, -3);
-    EXPECT_EQ(b.y, 4);
-    EXPECT_EQ(b.w, 0);
-    EXPECT_EQ(b.h, -7);
+// Seen through the hit test: the record covers the rectangle given, with no two of the four
+// values swapped (all four differ), and over whatever the record held before.
+TEST(InitCbutton, SetsTheRectangleItIsGiven) {
+    CBUTTON b;
+    std::memset(&b, 0x5a, sizeof b);
+    init_cbutton(&b, 100, 20, 40, 10);  // columns 100 .. 139, rows 20 .. 29
+    for (int y = 0; y < 160; ++y) {
+        for (int x = 0; x < 160; ++x) {
+            const bool inside = x >= 100 && x <= 139 && y >= 20 && y <= 29;
+            ASSERT_EQ(is_cbutton_clicked(&b, x, y), inside ? 1 : 0) << x << ", " << y;
+        }
+    }
+    // Nothing is corrected: a negative width stays so, and the button is hit neither where
+    // its absolute size nor where its mirror image would lie.
+    init_cbutton(&b, 10, 10, -5, 5);
+    EXPECT_EQ(is_cbutton_clicked(&b, 10, 10), 0);
+    EXPECT_EQ(is_cbutton_clicked(&b, 7, 12), 0);
 }
 
 // Re-executes the test binary for each death, so Allegro's threads from other tests in

@@ -152,27 +152,26 @@ void PrintTo(const NumberCase& c, std::ostream* os) {
 class DrawCbuttonNumber : public DrawLabelledCbutton,
                           public testing::WithParamInterface<NumberCase> {};
 
+// Inside the outline, the button shows what Allegro alone paints for the expected text on
+// the fill: nothing but the label, and the label nothing but that text.
 TEST_P(DrawCbuttonNumber, LabelShowsExactlyTheNumberGiven) {
     const NumberCase& c = GetParam();
     draw(button, c.number, font_);
 
-    ALLEGRO_BITMAP* expected = al_create_bitmap(canvas_w, canvas_h);
+    ALLEGRO_BITMAP* const expected = al_create_bitmap(canvas_w, canvas_h);
     ASSERT_NE(expected, nullptr);
     al_set_target_bitmap(expected);
-    al_clear_to_color(al_map_rgb(background.r, background.g, background.b));
-    draw(button, c.number, nullptr);
+    al_clear_to_color(al_map_rgb(fill.r, fill.g, fill.b));
     const float top = 65.0f - al_get_font_line_height(font_) / 2.0f;
     al_draw_text(font_, al_map_rgb(255, 255, 255), 200.0f, top, ALLEGRO_ALIGN_CENTRE, c.text);
     al_set_target_bitmap(canvas_);
 
     int differing = 0;
-    for (int y = 0; y < canvas_h; ++y) {
-        for (int x = 0; x < canvas_w; ++x) {
+    for (int y = 42; y < 88; ++y) {
+        for (int x = 52; x < 348; ++x) {
             Rgb e{};
             al_unmap_rgb(al_get_pixel(expected, x, y), &e.r, &e.g, &e.b);
-            if (!(at(x, y) == e)) {
-                ++differing;
-            }
+            differing += !(at(x, y) == e);
         }
     }
     al_destroy_bitmap(expected);

@@ -5,8 +5,9 @@
 // the program's first call of each once main has begun: the button array's allocation
 // and its growth; "al_start_timer" leaves the frame timer stopped, so no tick ever comes;
 // "al_map_rgb" maps every colour one step darker, so the picture is wrong but still a
-// picture. PROBE_HOLD_END ("tick" or "press") holds the event that ends the run (Escape
-// down, the close request) back until an event of that kind is queued behind it, so that
+// picture; "write" makes every write to standard output take nothing and report no error,
+// as a broken device may. PROBE_HOLD_END ("tick" or "press") holds the event that ends the run
+// (Escape down, the close request) back until an event of that kind is queued behind it, so that
 // both fall into one batch; PROBE_HOLD_PRESS ("press") holds the first mouse press back in
 // the same way. PROBE_BOTH_MEET_LOST makes the main thread and the library's event thread
 // both meet a lost display connection.
@@ -282,6 +283,12 @@ void al_wait_for_event(ALLEGRO_EVENT_QUEUE* queue, ALLEGRO_EVENT* event) {
     if (event->type == ALLEGRO_EVENT_MOUSE_BUTTON_DOWN) {
         hold_until_queued_behind("PROBE_HOLD_PRESS", press_held);
     }
+}
+
+ssize_t write(int fd, const void* data, size_t size) {
+    static const auto next = real<ssize_t (*)(int, const void*, size_t)>("write");
+    if (fd == STDOUT_FILENO && in_main && fails("write")) return 0;
+    return next(fd, data, size);
 }
 
 IOErrorHandler XSetIOErrorHandler(IOErrorHandler handler) {

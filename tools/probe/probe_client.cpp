@@ -33,6 +33,14 @@ std::vector<TraceLine> read_trace(const std::string& path) {
     return lines;
 }
 
+std::string traced_event(unsigned type) {
+    return "event " + std::to_string(type);
+}
+
+std::string traced_key_event(unsigned type, int keycode) {
+    return traced_event(type) + " " + std::to_string(keycode);
+}
+
 long count_traced(const std::vector<TraceLine>& trace, const std::string& what, std::size_t from) {
     long count = 0;
     for (std::size_t i = from; i < trace.size(); ++i) count += trace[i].what == what;

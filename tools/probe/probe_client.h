@@ -34,6 +34,11 @@ struct TraceLine {
 
 std::vector<TraceLine> read_trace(const std::string& path);
 
+// The trace's line for an event taken off the queue, by Allegro's event type
+// (ALLEGRO_EVENT_TIMER, ...), and for a key event with its key code (ALLEGRO_KEY_ESCAPE, ...).
+std::string traced_event(unsigned type);
+std::string traced_key_event(unsigned type, int keycode);
+
 // How many lines of the trace, from `from` on, say exactly `what`.
 long count_traced(const std::vector<TraceLine>& trace, const std::string& what,
                   std::size_t from = 0);

@@ -1,14 +1,16 @@
-// Child processes for the tests: fork, exec with extra environment, pipes read by poll.
+// Child processes for the tests: posix_spawn with extra environment, pipes read by poll.
 #include "process.h"
 
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
+#include <spawn.h>
 #include <sys/ioctl.h>
-#include <sys/prctl.h>
 #include <sys/wait.h>
+#include <termios.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdlib>
 #include <cstring>
 
@@ -38,6 +40,38 @@ std::vector<std::string> child_environment(const ProcessSetup& setup) {
     return env;
 }
 
+// A pseudo-terminal in raw mode, so that it passes the bytes as they are: its master for
+// reading, its other side for the child. False if the system has none to give.
+bool open_terminal(int ends[2]) {
+    ends[0] = posix_openpt(O_RDWR | O_NOCTTY | O_CLOEXEC);
+    if (ends[0] < 0) return false;
+    char name[64];
+    if (grantpt(ends[0]) == 0 && unlockpt(ends[0]) == 0 &&
+        ptsname_r(ends[0], name, sizeof name) == 0) {
+        ends[1] = open(name, O_RDWR | O_NOCTTY | O_CLOEXEC);
+    }
+    termios mode{};
+    if (ends[1] >= 0 && tcgetattr(ends[1], &mode) == 0) {
+        cfmakeraw(&mode);
+        if (tcsetattr(ends[1], TCSANOW, &mode) == 0) return true;
+    }
+    close(ends[0]);
+    if (ends[1] >= 0) close(ends[1]);
+    return false;
+}
+
+// Writes into the pipe until it takes no more, leaving it blocking as it was.
+void fill(int pipe_end) {
+    const int flags = fcntl(pipe_end, F_GETFL);
+    fcntl(pipe_end, F_SETFL, flags | O_NONBLOCK);
+    const std::string page(4096, '.');
+    while (write(pipe_end, page.data(), page.size()) > 0) {
+    }
+    while (write(pipe_end, ".", 1) > 0) {
+    }
+    fcntl(pipe_end, F_SETFL, flags);
+}
+
 void read_available(int& fd, std::string& into) {
     if (fd < 0) return;
     char buffer[4096];
@@ -47,7 +81,8 @@ void read_available(int& fd, std::string& into) {
             into.append(buffer, static_cast<size_t>(n));
             continue;
         }
-        if (n == 0) {  // the writer closed its end
+        // The writer closed its end; a terminal's master says so with EIO.
+        if (n == 0 || errno == EIO) {
             close(fd);
             fd = -1;
         }
@@ -65,51 +100,55 @@ std::vector<char*> exec_vector(std::vector<std::string>& strings) {
 }
 
 Process::Process(const ProcessSetup& setup) {
-    int out[2];
-    int err[2];
-    if (pipe2(out, O_CLOEXEC) != 0) return;
+    int out[2] = {-1, -1};
+    int err[2] = {-1, -1};
+    if (setup.stdout_terminal ? !open_terminal(out) : pipe2(out, O_CLOEXEC) != 0) return;
     if (pipe2(err, O_CLOEXEC) != 0) {
         close(out[0]);
         close(out[1]);
         return;
     }
+    // The child's ends: their flags belong to the open file, which the child shares.
+    if (setup.nonblocking_stdout) fcntl(out[1], F_SETFL, fcntl(out[1], F_GETFL) | O_NONBLOCK);
+    if (setup.full_stderr) fill(err[1]);
 
-    // Everything the child needs is prepared before fork, so the child only execs.
+    // Everything else the parent holds is close-on-exec, so these three are all the child
+    // is given.
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    if (setup.stdout_file.empty()) {
+        posix_spawn_file_actions_adddup2(&actions, out[1], STDOUT_FILENO);
+    } else {
+        posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, setup.stdout_file.c_str(),
+                                         O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    }
+    posix_spawn_file_actions_adddup2(&actions, err[1], STDERR_FILENO);
+    posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
+    if (!setup.cwd.empty()) posix_spawn_file_actions_addchdir_np(&actions, setup.cwd.c_str());
+    for (int fd : setup.closed) posix_spawn_file_actions_addclose(&actions, fd);
+
+    // Starts as from a shell, whatever the test's own runner ignores.
+    posix_spawnattr_t attributes;
+    posix_spawnattr_init(&attributes);
+    sigset_t defaults;
+    sigemptyset(&defaults);
+    sigaddset(&defaults, SIGPIPE);
+    posix_spawnattr_setsigdefault(&attributes, &defaults);
+    posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGDEF);
+
     std::vector<std::string> args{setup.program};
     args.insert(args.end(), setup.args.begin(), setup.args.end());
     std::vector<char*> argv = exec_vector(args);
     std::vector<std::string> env = child_environment(setup);
     std::vector<char*> envp = exec_vector(env);
-    const pid_t parent = getpid();
-
-    pid_ = fork();
-    if (pid_ == 0) {
-        // Dies with the test, so no program outlives a crashed test.
-        prctl(PR_SET_PDEATHSIG, SIGKILL);
-        if (getppid() != parent) _exit(127);
-        // Starts as from a shell, whatever the test's own runner ignores.
-        signal(SIGPIPE, SIG_DFL);
-        if (!setup.stdout_file.empty()) {
-            const int file =
-                open(setup.stdout_file.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-            if (file < 0) _exit(127);
-            dup2(file, STDOUT_FILENO);
-        } else {
-            dup2(out[1], STDOUT_FILENO);
-            if (setup.nonblocking_stdout) {
-                fcntl(STDOUT_FILENO, F_SETFL, fcntl(STDOUT_FILENO, F_GETFL) | O_NONBLOCK);
-            }
-        }
-        dup2(err[1], STDERR_FILENO);
-        const int null_in = open("/dev/null", O_RDONLY);
-        dup2(null_in, STDIN_FILENO);
-        if (!setup.cwd.empty() && chdir(setup.cwd.c_str()) != 0) _exit(127);
-        // Everything else is close-on-exec, so these three are all the program is given.
-        if (null_in > STDERR_FILENO) close(null_in);
-        for (int fd : setup.closed) close(fd);
-        execvpe(argv[0], argv.data(), envp.data());
-        _exit(127);
+    // posix_spawnp looks the program up on the caller's PATH, not on the child's.
+    pid_t pid = -1;
+    if (posix_spawnp(&pid, argv[0], &actions, &attributes, argv.data(), envp.data()) == 0) {
+        pid_ = pid;
     }
+    posix_spawnattr_destroy(&attributes);
+    posix_spawn_file_actions_destroy(&actions);
+
     close(out[1]);
     close(err[1]);
     if (pid_ < 0) {
@@ -119,7 +158,7 @@ Process::Process(const ProcessSetup& setup) {
     }
     out_fd_ = out[0];
     err_fd_ = err[0];
-    fcntl(out_fd_, F_SETFL, O_NONBLOCK);
+    fcntl(out_fd_, F_SETFL, fcntl(out_fd_, F_GETFL) | O_NONBLOCK);
     fcntl(err_fd_, F_SETFL, O_NONBLOCK);
 }
 

@@ -1,5 +1,7 @@
 // A child process with its standard output and error on pipes: started, read line by
-// line, waited for, and killed when the owner goes away.
+// line, waited for, and killed when the owner goes away. Should the test crash instead, the
+// children the tools start end all the same: each is a client of the test's own Xvfb, which
+// dies with the test (virtual_display.h), or ends by itself.
 #pragma once
 
 #include <sys/types.h>
@@ -23,9 +25,15 @@ struct ProcessSetup {
     std::vector<std::string> unset_env;                    // removed from the caller's
     std::string stdout_file;  // standard output opened on this file instead of the pipe
     std::vector<int> closed;  // standard descriptors (0, 1, 2) left closed in the child
-    // Standard output's pipe in non-blocking mode on the child's side, as some launchers
-    // hand it over.
+    // Standard output a terminal in raw mode instead of a pipe (a pseudo-terminal whose
+    // master the caller reads): a terminal, unlike a pipe, takes part of a write when full.
+    bool stdout_terminal = false;
+    // Standard output in non-blocking mode on the child's side, as some launchers hand it
+    // over.
     bool nonblocking_stdout = false;
+    // Standard error's pipe already full when the child starts, and read by nobody until
+    // the caller asks for the error text.
+    bool full_stderr = false;
     // Libraries preloaded into the child, after any that XDRIVE_PRELOAD names; the caller's
     // own LD_PRELOAD is never passed on.
     std::vector<std::string> preload;

@@ -6,17 +6,20 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
-#include <sys/prctl.h>
+#include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <vector>
 
 #include "process.h"
 #include "wait.h"
+
+extern char** environ;
 
 namespace xdrive {
 
@@ -41,32 +44,31 @@ VirtualDisplay::VirtualDisplay(int screens) {
         error_ = "pipe failed";
         return;
     }
-    // Prepared before fork, so the child only execs.
     std::vector<std::string> args{"Xvfb",      "-displayfd", std::to_string(ready[1]),
                                   "-nolisten", "tcp",        "-noreset"};
     for (int s = 0; s < screens; ++s) {
         args.insert(args.end(), {"-screen", std::to_string(s), "1024x768x24"});
     }
+    // The server shuts down when the test that started it ends, crashed or not
+    // (util-linux's setpriv sets the signal its parent's death sends it).
+    args.insert(args.begin(), {"setpriv", "--pdeathsig", "TERM", "--"});
     std::vector<char*> argv = exec_vector(args);
-    const pid_t parent = getpid();
-    pid_ = fork();
-    if (pid_ == 0) {
-        prctl(PR_SET_PDEATHSIG, SIGTERM);
-        if (getppid() != parent) _exit(127);
-        close(ready[0]);
-        const int null_fd = open("/dev/null", O_RDWR);
-        dup2(null_fd, STDIN_FILENO);
-        dup2(null_fd, STDOUT_FILENO);
-        dup2(null_fd, STDERR_FILENO);
-        execvp(argv[0], argv.data());
-        _exit(127);
-    }
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addclose(&actions, ready[0]);
+    posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
+    posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
+    posix_spawn_file_actions_adddup2(&actions, STDOUT_FILENO, STDERR_FILENO);
+    pid_t pid = -1;
+    const int spawned = posix_spawnp(&pid, argv[0], &actions, nullptr, argv.data(), environ);
+    posix_spawn_file_actions_destroy(&actions);
     close(ready[1]);
-    if (pid_ < 0) {
+    if (spawned != 0) {
         close(ready[0]);
-        error_ = "fork failed";
+        error_ = "Xvfb could not be started: " + std::string(std::strerror(spawned));
         return;
     }
+    pid_ = pid;
 
     // Xvfb writes the display number and a newline once it accepts clients.
     std::string number;

@@ -1,5 +1,5 @@
 // An Xvfb server of the test's own on a free display number, with a connection to it;
-// stopped when the object goes away, whatever happened meanwhile.
+// stopped when the object goes away, whatever happened meanwhile, and when the test dies.
 #pragma once
 
 #include <sys/types.h>
