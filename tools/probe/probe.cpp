@@ -9,7 +9,9 @@
 // down, the close request) back until an event of that kind is queued behind it, so that
 // both fall into one batch; PROBE_HOLD_PRESS ("press") holds the first mouse press back in
 // the same way. PROBE_BOTH_MEET_LOST makes the main thread and the library's event thread
-// both meet a lost display connection.
+// both meet a lost display connection. PROBE_REWRITE_FONT names a file whose bytes replace
+// those of the working directory's verdana.ttf, in place, the moment the label font's
+// check has released its FreeType library.
 #include <X11/Xlib.h>
 #include <allegro5/allegro.h>
 #include <dlfcn.h>
@@ -162,6 +164,25 @@ bool unless_failing(const char* call) {
     return real<bool (*)()>(call)();
 }
 
+// Once, and only after main has begun: the FreeType library Allegro's TrueType add-on makes
+// at its set-up lives to the end, so the first one released is the check's.
+void rewrite_font() {
+    static bool done = false;
+    const char* const source = std::getenv("PROBE_REWRITE_FONT");
+    if (done || source == nullptr || !in_main) return;
+    done = true;
+    const int in = open(source, O_RDONLY | O_CLOEXEC);
+    const int out = open("verdana.ttf", O_WRONLY | O_TRUNC | O_CLOEXEC);
+    char buffer[65536];
+    ssize_t n = 0;
+    while (in >= 0 && out >= 0 && (n = read(in, buffer, sizeof buffer)) > 0) {
+        (void)!write(out, buffer, static_cast<size_t>(n));
+    }
+    if (in >= 0) close(in);
+    if (out >= 0) close(out);
+    trace("rewrote font");
+}
+
 }  // namespace
 
 extern "C" {
@@ -249,6 +270,7 @@ FT_Error FT_Init_FreeType(FT_Library* library) {
 FT_Error FT_Done_FreeType(FT_Library library) {
     const FT_Error error = real<FT_Error (*)(FT_Library)>("FT_Done_FreeType")(library);
     trace("ft_done");
+    rewrite_font();
     return error;
 }
 
