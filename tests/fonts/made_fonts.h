@@ -47,6 +47,9 @@ inline constexpr MadeFont made_fonts[] = {
      any,
      {50, 50}},
     {"past-bottom.ttf", FontFault::label_too_large, "to (285.0, 51.0)", any, {51, 51}},
+    // Its "Button #10" reaches from its button's left edge to its right only with its
+    // kerning and with the text's width halved in whole pixels, as Allegro centres it.
+    {"kerned-edges.ttf", FontFault::none, "", any, any},
     // The largest glyph a 256 px glyph page takes, either way: too large for a button.
     {"page-252-wide.ttf",
      FontFault::label_too_large,

@@ -137,6 +137,16 @@ def edges(past=None):
     return lambda font: box_font(font, 30, {"B": b, "0": zero, "#": (0, bottom, 30, top)})
 
 
+def kerned_edges(font):
+    """29 px a character and 9 px of kerning between the 't's, so that "Button #10" is 299
+    px wide, and a 'B' that starts a pixel left of its origin: centred on the text's width
+    halved in whole pixels, as Allegro centres it, the label reaches from its button's left
+    edge to its right. Halved in fractions, or laid out without the kerning, it leaves the
+    button."""
+    box_font(font, 29, {"B": (-1, 0, 29, 12)})
+    kern(font, (("t", "t", 9 * PX),))
+
+
 def page(width, height):
     """Small glyphs, so that the first one cached sets up a glyph page of the smallest
     size, 256 px, and a '#' of `width` x `height` px."""
@@ -340,6 +350,7 @@ FONTS = {
     "past-top.ttf": edges("top"),
     "past-right.ttf": edges("right"),
     "past-bottom.ttf": edges("bottom"),
+    "kerned-edges.ttf": kerned_edges,
     "page-252-wide.ttf": page(252, 12),
     "page-253-wide.ttf": page(253, 12),
     "page-252-tall.ttf": page(10, 252),

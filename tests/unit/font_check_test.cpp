@@ -8,6 +8,7 @@
 #include <fstream>
 #include <iterator>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "cbutton_draw.h"
@@ -151,9 +152,9 @@ INSTANTIATE_TEST_SUITE_P(DejaVu, GoodFontTest, testing::ValuesIn(good_fonts()),
                          });
 
 #ifdef TEST_FONT_DIR
-// What the made fonts the check must take are for: kerning that moves every label by more
-// than the painted box's tolerance, and ink that reaches each edge of a button.
-TEST(MadeGoodFontTest, KerningMovesEveryLabelBySeveralPixels) {
+// What the made kerned font is for: kerning that moves every label by more than the painted
+// box's tolerance.
+TEST(KernedFontTest, KerningMovesEveryLabelBySeveralPixels) {
     init_allegro_in_memory();
     ALLEGRO_FONT* const font = al_load_ttf_font(TEST_FONT_DIR "/kerned.ttf", labels.size, 0);
     ASSERT_NE(font, nullptr);
@@ -166,18 +167,29 @@ TEST(MadeGoodFontTest, KerningMovesEveryLabelBySeveralPixels) {
     al_destroy_font(font);
 }
 
-TEST(MadeGoodFontTest, EdgesReachEveryEdgeOfTheButton) {
+// Where the made fonts that reach their buttons' edges put their ink, all labels together.
+class EdgeFontTest : public testing::TestWithParam<std::pair<const char*, InkBox>> {};
+
+TEST_P(EdgeFontTest, ReachesTheEdgesItIsMadeFor) {
     init_allegro_in_memory();
+    const auto& [file, ink] = GetParam();
     FontCheck check;
-    ALLEGRO_FONT* const font = load_checked_font(heap_copy(read_file(TEST_FONT_DIR "/edges.ttf")),
-                                                 "edges.ttf", labels, check);
+    ALLEGRO_FONT* const font = load_checked_font(
+        heap_copy(read_file(std::string(TEST_FONT_DIR "/") + file)), file, labels, check);
     ASSERT_EQ(check.fault, FontFault::none) << described(check);
-    EXPECT_EQ(check.ink.left, 0);
-    EXPECT_EQ(check.ink.top, 0);
-    EXPECT_EQ(check.ink.right, 300);
-    EXPECT_EQ(check.ink.bottom, 50);
+    EXPECT_EQ(check.ink.left, ink.left);
+    EXPECT_EQ(check.ink.top, ink.top);
+    EXPECT_EQ(check.ink.right, ink.right);
+    EXPECT_EQ(check.ink.bottom, ink.bottom);
     al_destroy_font(font);
 }
+
+INSTANTIATE_TEST_SUITE_P(Made, EdgeFontTest,
+                         testing::Values(std::pair{"edges.ttf", InkBox{0, 0, 300, 50}},
+                                         std::pair{"kerned-edges.ttf", InkBox{0, 19, 300, 31}}),
+                         [](const auto& info) {
+                             return std::string(info.index == 0 ? "edges" : "kerned_edges");
+                         });
 #endif
 
 // Bytes that are no font, or no longer one: FreeType cannot open them, or they are not even
