@@ -1,7 +1,8 @@
 // A library preloaded into the program by the tests and the benchmark: it can make one
 // set-up call fail (PROBE_FAULT names it) and it can trace, into the file named by
 // PROBE_TRACE, the creation of the display and the timer, the FreeType libraries made and
-// released, every flip and every event taken off the queue. "calloc" and "realloc" fail
+// released, the labels measured before the first frame, every flip and every event taken
+// off the queue. "calloc" and "realloc" fail
 // the program's first call of each once main has begun: the button array's allocation
 // and its growth; "al_start_timer" leaves the frame timer stopped, so no tick ever comes;
 // "al_map_rgb" maps every colour one step darker, so the picture is wrong but still a
@@ -14,6 +15,7 @@
 // check has released its FreeType library.
 #include <X11/Xlib.h>
 #include <allegro5/allegro.h>
+#include <allegro5/allegro_font.h>
 #include <dlfcn.h>
 #include <ft2build.h>
 #include FT_FREETYPE_H
@@ -71,6 +73,7 @@ bool first_call_fails(const char* call, bool& seen) {
 }
 
 ALLEGRO_TIMER* program_timer = nullptr;
+bool flipped = false;  // the first frame has been shown
 
 void wait_for(ALLEGRO_EVENT_QUEUE* queue, ALLEGRO_EVENT* event) {
     real<void (*)(ALLEGRO_EVENT_QUEUE*, ALLEGRO_EVENT*)>("al_wait_for_event")(queue, event);
@@ -284,8 +287,18 @@ ALLEGRO_COLOR al_map_rgb(unsigned char r, unsigned char g, unsigned char b) {
     return next(r, g, b);
 }
 
+// The label font's check measures every label with Allegro before the first frame; the
+// program measures no text after it.
+void al_get_text_dimensions(const ALLEGRO_FONT* font, const char* text, int* x, int* y, int* w,
+                            int* h) {
+    using Measure = void (*)(const ALLEGRO_FONT*, const char*, int*, int*, int*, int*);
+    real<Measure>("al_get_text_dimensions")(font, text, x, y, w, h);
+    if (!flipped) trace("text_dimensions");
+}
+
 void al_flip_display(void) {
     real<void (*)(void)>("al_flip_display")();
+    flipped = true;
     trace("flip");
 }
 
