@@ -31,13 +31,15 @@ constexpr int open_flags = O_RDONLY | O_BINARY;
 constexpr int open_flags = O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC;
 #endif
 
+// A descriptor, closed at the end of its scope.
 struct Descriptor {
-    int fd;
+    explicit Descriptor(int opened) : fd(opened) {}
     Descriptor(const Descriptor&) = delete;
     Descriptor& operator=(const Descriptor&) = delete;
     ~Descriptor() {
         if (fd >= 0) close(fd);
     }
+    const int fd;
 };
 
 const char* kind_of(unsigned mode) {
@@ -57,7 +59,7 @@ const char* kind_of(unsigned mode) {
 
 // The whole file, read once; on a failure nothing, and `check` says what failed.
 HeapBytes read_font_file(const char* file, FontCheck& check) {
-    const Descriptor d{open(file, open_flags)};
+    const Descriptor d(open(file, open_flags));
     if (d.fd < 0) {
         check.fault = FontFault::unopenable;
         check.error = errno;

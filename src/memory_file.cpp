@@ -1,12 +1,13 @@
 // Allegro's memfile add-on would do the same, but not every build of Allegro the program
-// meets has it (the WebAssembly and Windows kits do not): these few calls are all that
-// Allegro's TrueType add-on asks of a file.
+// meets has it (the WebAssembly and Windows kits do not), and Allegro's TrueType add-on
+// only ever reads, seeks and asks the size.
 #include "memory_file.h"
 
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
 #include <new>
+#include <utility>
 
 namespace {
 
@@ -79,12 +80,25 @@ off_t size_memory(ALLEGRO_FILE* f) {
     return static_cast<off_t>(of(f).bytes.size);
 }
 
-// Opened only through al_create_file_handle; ungetc is left to Allegro's own buffer.
-constexpr ALLEGRO_FILE_INTERFACE memory_interface = {
-    nullptr,     close_memory, read_memory,  write_memory,         flush_memory,       tell_memory,
-    seek_memory, eof_memory,   error_memory, error_message_memory, clear_error_memory, nullptr,
-    size_memory,
-};
+// Opened only through al_create_file_handle, so with no fi_fopen; ungetc is left to
+// Allegro's own buffer.
+ALLEGRO_FILE_INTERFACE memory_calls() {
+    ALLEGRO_FILE_INTERFACE calls{};
+    calls.fi_fclose = close_memory;
+    calls.fi_fread = read_memory;
+    calls.fi_fwrite = write_memory;
+    calls.fi_fflush = flush_memory;
+    calls.fi_ftell = tell_memory;
+    calls.fi_fseek = seek_memory;
+    calls.fi_feof = eof_memory;
+    calls.fi_ferror = error_memory;
+    calls.fi_ferrmsg = error_message_memory;
+    calls.fi_fclearerr = clear_error_memory;
+    calls.fi_fsize = size_memory;
+    return calls;
+}
+
+const ALLEGRO_FILE_INTERFACE memory_interface = memory_calls();
 
 }  // namespace
 
