@@ -1,40 +1,30 @@
-// FreeType measures the label glyphs as Allegro 5.2's TrueType add-on will cache and draw
-// them: the same size request, the same load flags (less the rendering), the same whole
-// pixels for advances, kerning and the ascender, the same centring.
+// FreeType decides only what would crash, stall or blank Allegro 5.2's TrueType add-on: it
+// loads each label glyph with the add-on's own flags, takes the bitmap's size FreeType's
+// renderer will give it, and renders it as the add-on will.
 #include "font_check.h"
 
 #include <ft2build.h>
 #include FT_FREETYPE_H
-#include FT_OUTLINE_H
-
-#include <sys/stat.h>
-#ifdef _WIN32
-#include <io.h>
-#else
-#include <unistd.h>
-#endif
 
 #include <algorithm>
-#include <cerrno>
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
 
 #include "cbutton.h"
 
 namespace {
 
-// Allegro caches glyphs on pages at least 256 px a side with a 1 px border around each;
-// Allegro 5.2.8 writes past such a page for a glyph wider than 252 px (measured).
-constexpr long glyph_page_limit = 252;
-
-// Allegro loads every glyph with these flags and FT_LOAD_RENDER; with flags 0 at
-// al_load_ttf_font it adds nothing else.
+// Allegro loads every glyph with these flags and FT_LOAD_RENDER, in FreeType's normal
+// render mode; with flags 0 at al_load_ttf_font it adds nothing else.
 constexpr FT_Int32 load_flags = FT_LOAD_NO_BITMAP;
 
-// FreeType's own library and the face, read through a stream over the caller's
-// descriptor, which stays the caller's.
+// A pixel at least half covered is ink: what covers less than that everywhere is no label.
+constexpr unsigned char ink_level = 128;
+
+// FreeType's own library and a face over the caller's bytes, which stay the caller's.
 struct Face {
     FT_Library library = nullptr;
-    FT_StreamRec stream{};
     FT_Face face = nullptr;
 
     Face() = default;
@@ -46,33 +36,21 @@ struct Face {
     }
 };
 
-// FreeType's read callback: a count of 0 asks for a seek and takes 0 for success.
-unsigned long read_at(FT_Stream stream, unsigned long offset, unsigned char* buffer,
-                      unsigned long count) {
-    const int fd = static_cast<int>(stream->descriptor.value);
-    if (lseek(fd, static_cast<off_t>(offset), SEEK_SET) < 0) return count == 0 ? 1 : 0;
-    unsigned long done = 0;
-    while (done < count) {
-        const auto n = read(fd, buffer + done, count - done);
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) break;
-        done += static_cast<unsigned long>(n);
+// What a TrueType or OpenType file, or a collection of them, begins with. FreeType would
+// open more: a WOFF, for one, whose tables it inflates in full when it opens the face.
+bool is_sfnt(const unsigned char* data, std::size_t size) {
+    constexpr char tags[][5] = {{0, 1, 0, 0, 0}, "true", "OTTO", "ttcf"};
+    if (size < 4) return false;
+    for (const char* tag : tags) {
+        if (std::memcmp(data, tag, 4) == 0) return true;
     }
-    return done;
+    return false;
 }
 
-FT_Error open_face(int fd, Face& f) {
-    struct stat status {};
-    if (fstat(fd, &status) != 0 || status.st_size < 0) return FT_Err_Cannot_Open_Stream;
-    const FT_Error error = FT_Init_FreeType(&f.library);
-    if (error != 0) return error;
-    f.stream.descriptor.value = fd;
-    f.stream.size = static_cast<unsigned long>(status.st_size);
-    f.stream.read = read_at;
-    FT_Open_Args args{};
-    args.flags = FT_OPEN_STREAM;
-    args.stream = &f.stream;
-    return FT_Open_Face(f.library, &args, 0, &f.face);
+const char* other_kind(const unsigned char* data, std::size_t size) {
+    if (size >= 4 && std::memcmp(data, "wOFF", 4) == 0) return "a WOFF file";
+    if (size >= 4 && std::memcmp(data, "wOF2", 4) == 0) return "a WOFF2 file";
+    return nullptr;
 }
 
 // As al_load_ttf_font sets it: a positive size is the nominal pixel size, any other the
@@ -85,152 +63,148 @@ FT_Error set_size(FT_Face face, int size) {
     return FT_Request_Size(face, &request);
 }
 
-// Whole pixels from 26.6 fixed point, rounded down as Allegro's right shifts round.
-long floor_px(FT_Pos v) {
-    return v >= 0 ? static_cast<long>(v / 64) : -static_cast<long>((-v + 63) / 64);
-}
-long ceil_px(FT_Pos v) {
-    return -floor_px(-v);
-}
-
-// Twice the area the outline encloses, each contour signed by its direction: an outline
-// that encloses nothing inks nothing. Taken from each contour's first point, so that an
-// outline lying far out cannot overflow it.
-long long enclosed_area(const FT_Outline& outline) {
-    long long sum = 0;
-    int start = 0;
-    for (int c = 0; c < outline.n_contours; ++c) {
-        const int end = outline.contours[c];
-        const FT_Vector origin = outline.points[start];
-        for (int i = start; i <= end; ++i) {
-            const FT_Vector& p = outline.points[i];
-            const FT_Vector& q = outline.points[i == end ? start : i + 1];
-            const long long px = p.x - origin.x, py = p.y - origin.y;
-            const long long qx = q.x - origin.x, qy = q.y - origin.y;
-            sum += px * qy - qx * py;
+// Counts the glyph references in the composite tree under path[depth] against
+// composite_limit, loading each glyph with FT_LOAD_NO_RECURSE (its references only, nothing
+// scaled or hinted), so that a tree of millions is refused after a few dozen loads.
+// `path` holds the glyphs from the root down to path[depth].
+FontFault walk_composite(FT_Face face, FT_UInt* path, int depth, int& references, int& error) {
+    error = FT_Load_Glyph(face, path[depth], load_flags | FT_LOAD_NO_RECURSE);
+    if (error != 0) return FontFault::unloadable_glyph;
+    const FT_GlyphSlot slot = face->glyph;
+    if (slot->format != FT_GLYPH_FORMAT_COMPOSITE) return FontFault::none;
+    if (slot->num_subglyphs > static_cast<FT_UInt>(composite_limit - references)) {
+        return FontFault::composite_too_large;
+    }
+    const int count = static_cast<int>(slot->num_subglyphs);
+    references += count;
+    FT_UInt parts[composite_limit];
+    for (int i = 0; i < count; ++i) {
+        FT_Int index = 0;
+        FT_UInt flags = 0;
+        FT_Int x = 0, y = 0;
+        FT_Matrix transform{};
+        error =
+            FT_Get_SubGlyph_Info(slot, static_cast<FT_UInt>(i), &index, &flags, &x, &y, &transform);
+        if (error != 0) return FontFault::unloadable_glyph;
+        parts[i] = static_cast<FT_UInt>(index);
+    }
+    for (int i = 0; i < count; ++i) {
+        for (int d = 0; d <= depth; ++d) {
+            if (path[d] == parts[i]) return FontFault::composite_loop;
         }
-        start = end + 1;
+        path[depth + 1] = parts[i];
+        const FontFault fault = walk_composite(face, path, depth + 1, references, error);
+        if (fault != FontFault::none) return fault;
     }
-    return sum;
-}
-
-// One label character's glyph as Allegro caches it: the pixel box FreeType's renderer
-// gives its outline (left and top from the pen and the baseline) and its advance.
-struct Glyph {
-    bool measured = false;
-    FT_UInt index = 0;
-    long left = 0;
-    long top = 0;
-    long width = 0;
-    long height = 0;
-    long advance = 0;
-};
-
-// The largest glyph a label may hold: one that fits both a button and a glyph page.
-long widest(const LabelSpace& space) {
-    return std::min<long>(space.button_width, glyph_page_limit);
-}
-long tallest(const LabelSpace& space) {
-    return std::min<long>(space.button_height, glyph_page_limit);
-}
-
-// Loads and measures the glyph of `c`, or says what is wrong with it.
-FontFault measure_glyph(FT_Face face, char c, const LabelSpace& space, Glyph& g, FontCheck& check) {
-    check.character = c;
-    g.index = FT_Get_Char_Index(face, static_cast<unsigned char>(c));
-    if (g.index == 0) return FontFault::missing_glyph;
-    check.freetype_error = FT_Load_Glyph(face, g.index, load_flags);
-    if (check.freetype_error != 0 || face->glyph->format != FT_GLYPH_FORMAT_OUTLINE) {
-        return FontFault::unloadable_glyph;
-    }
-    const FT_Outline& outline = face->glyph->outline;
-    FT_BBox box{};
-    FT_Outline_Get_CBox(&outline, &box);
-    g.left = floor_px(box.xMin);
-    g.top = ceil_px(box.yMax);
-    g.width = ceil_px(box.xMax) - g.left;
-    g.height = g.top - floor_px(box.yMin);
-    g.advance = floor_px(face->glyph->advance.x);
-    g.measured = true;
-
-    check.glyph_width = g.width;
-    check.glyph_height = g.height;
-    if (g.width > widest(space) || g.height > tallest(space)) {
-        return FontFault::glyph_too_large;
-    }
-    const bool inked = g.width > 0 && g.height > 0 && enclosed_area(outline) != 0;
-    if (!inked && c != ' ') return FontFault::no_ink;
     return FontFault::none;
 }
 
-long kerning(FT_Face face, FT_UInt previous, FT_UInt next) {
-    FT_Vector delta{};
-    if (FT_Get_Kerning(face, previous, next, FT_KERNING_DEFAULT, &delta) != 0) return 0;
-    return floor_px(delta.x);
-}
-
-void include(InkBox& all, const InkBox& box) {
-    if (box.right <= box.left) return;
-    if (all.right <= all.left) {
-        all = box;
-        return;
-    }
-    all.left = std::min(all.left, box.left);
-    all.top = std::min(all.top, box.top);
-    all.right = std::max(all.right, box.right);
-    all.bottom = std::max(all.bottom, box.bottom);
-}
-
-// The ink of one label drawn as draw_cbutton draws it: its text line centred on the
-// button, each glyph at the pen plus kerning, below the top by the ascender.
-InkBox lay_out(FT_Face face, const char* text, const Glyph* glyphs, const LabelSpace& space,
-               int line_height) {
-    const CBUTTON button{0, 0, space.button_width, space.button_height};
-    const CBUTTON_LABEL_POS pos = place_cbutton_label(&button, line_height);
-    const long ascender = floor_px(face->size->metrics.ascender);
-
-    long width = 0;
-    FT_UInt previous = 0;
-    for (const char* c = text; *c != '\0'; ++c) {
-        const Glyph& g = glyphs[static_cast<unsigned char>(*c)];
-        if (previous != 0) width += kerning(face, previous, g.index);
-        width += g.advance;
-        previous = g.index;
-    }
-    // Allegro centres with the width halved in integers.
-    const double x = pos.x - static_cast<double>(width / 2);
-
-    InkBox ink{};
-    long pen = 0;
-    previous = 0;
-    for (const char* c = text; *c != '\0'; ++c) {
-        const Glyph& g = glyphs[static_cast<unsigned char>(*c)];
-        if (previous != 0) pen += kerning(face, previous, g.index);
-        if (g.width > 0 && g.height > 0) {
-            const double left = x + static_cast<double>(pen + g.left);
-            const double top = pos.y + static_cast<double>(ascender - g.top);
-            include(ink, {left, top, left + static_cast<double>(g.width),
-                          top + static_cast<double>(g.height)});
+bool inked(const FT_Bitmap& bitmap) {
+    for (unsigned int row = 0; row < bitmap.rows; ++row) {
+        const unsigned char* const line = bitmap.buffer + static_cast<long>(row) * bitmap.pitch;
+        for (unsigned int x = 0; x < bitmap.width; ++x) {
+            if (line[x] >= ink_level) return true;
         }
-        pen += g.advance;
-        previous = g.index;
     }
-    return ink;
+    return false;
 }
 
-bool inside(const InkBox& ink, const LabelSpace& space) {
-    return ink.left >= 0 && ink.top >= 0 && ink.right <= space.button_width &&
-           ink.bottom <= space.button_height;
+// Loads the glyph of `c` as Allegro will, or says what is wrong with it.
+FontFault check_glyph(FT_Face face, char c, FontCheck& check) {
+    check.character = c;
+    // Each reference adds one level at most, so the path is never longer than this.
+    FT_UInt path[composite_limit + 1];
+    path[0] = FT_Get_Char_Index(face, static_cast<unsigned char>(c));
+    if (path[0] == 0) return FontFault::missing_glyph;
+    int references = 0;
+    const FontFault fault = walk_composite(face, path, 0, references, check.error);
+    if (fault != FontFault::none) return fault;
+
+    check.error = FT_Load_Glyph(face, path[0], load_flags);
+    const FT_GlyphSlot slot = face->glyph;
+    if (check.error != 0 || slot->format != FT_GLYPH_FORMAT_OUTLINE) {
+        return FontFault::unloadable_glyph;
+    }
+    // Set by FreeType at loading: the size its renderer will give the bitmap.
+    const long width = slot->bitmap.width;
+    const long height = slot->bitmap.rows;
+    if (width > glyph_page_limit || height > glyph_page_limit) {
+        check.glyph_width = width;
+        check.glyph_height = height;
+        return FontFault::glyph_too_large;
+    }
+    check.glyph_width = std::max(check.glyph_width, width);
+    check.glyph_height = std::max(check.glyph_height, height);
+    if (c == ' ') return FontFault::none;
+    check.error = FT_Render_Glyph(slot, FT_RENDER_MODE_NORMAL);
+    if (check.error != 0) return FontFault::unloadable_glyph;
+    return inked(slot->bitmap) ? FontFault::none : FontFault::no_ink;
+}
+
+// FreeType's own messages for its errors, made from its table of them as its
+// documentation shows.
+#undef FTERRORS_H_
+#define FT_ERRORDEF(e, v, s) {e, s},
+#define FT_ERROR_START_LIST {
+#define FT_ERROR_END_LIST \
+    { 0, nullptr }        \
+    }                     \
+    ;
+const struct {
+    int error;
+    const char* message;
+} freetype_messages[] =
+#include FT_ERRORS_H
+
+    const char * freetype_message(int error) {
+    for (const auto& m : freetype_messages) {
+        if (m.message != nullptr && m.error == error) return m.message;
+    }
+    return "an error it does not name";
+}
+
+// What FreeType's error means for the font, in words a user can act on, with its number.
+void describe_freetype_error(int error, char* text, std::size_t size) {
+    const char* const message = freetype_message(error);
+    const bool hinting =
+        (error >= FT_Err_Invalid_Opcode && error <= FT_Err_Too_Many_Instruction_Defs) ||
+        error == FT_Err_DEF_In_Glyf_Bytecode;
+    const bool damaged = error == FT_Err_Invalid_File_Format || error == FT_Err_Invalid_Table ||
+                         error == FT_Err_Invalid_Offset ||
+                         (error >= FT_Err_Table_Missing && error <= FT_Err_Invalid_Post_Table);
+    if (error == FT_Err_Invalid_Composite) {
+        std::snprintf(text, size, "a composite glyph that is malformed or refers to itself");
+    } else if (error == FT_Err_Execution_Too_Long) {
+        std::snprintf(text, size, "its hinting instructions ran too long");
+    } else if (error == FT_Err_Invalid_PPem) {
+        std::snprintf(text, size, "at that size it would have less than a pixel to the em");
+    } else if (hinting) {
+        std::snprintf(text, size, "its hinting instructions fail: %s", message);
+    } else if (damaged) {
+        std::snprintf(text, size, "the file is damaged: %s", message);
+    } else {
+        std::snprintf(text, size, "%s", message);
+    }
+    const std::size_t length = std::strlen(text);
+    std::snprintf(text + length, size - length, " (FreeType error %d)", error);
 }
 
 }  // namespace
 
-FontCheck check_label_font(int fd, const LabelSpace& space) {
+FontCheck check_font_data(const unsigned char* data, std::size_t size, const LabelSpace& space) {
     FontCheck check;
+    if (!is_sfnt(data, size)) {
+        check.fault = FontFault::not_sfnt;
+        check.kind = other_kind(data, size);
+        return check;
+    }
     Face f;
-    check.freetype_error = open_face(fd, f);
-    if (check.freetype_error != 0) {
-        check.fault = FontFault::unreadable;
+    check.error = FT_Init_FreeType(&f.library);
+    if (check.error == 0) {
+        check.error = FT_New_Memory_Face(f.library, data, static_cast<FT_Long>(size), 0, &f.face);
+    }
+    if (check.error != 0) {
+        check.fault = FontFault::not_a_font;
         return check;
     }
     // Allegro loads no bitmaps, so a font of bitmaps alone would draw nothing.
@@ -238,97 +212,120 @@ FontCheck check_label_font(int fd, const LabelSpace& space) {
         check.fault = FontFault::unscalable;
         return check;
     }
-    check.freetype_error = set_size(f.face, space.size);
-    if (check.freetype_error != 0) {
+    check.error = set_size(f.face, space.size);
+    if (check.error != 0) {
         check.fault = FontFault::unscalable;
         return check;
     }
-    check.line_height = static_cast<int>(floor_px(f.face->size->metrics.height));
-    if (check.line_height <= 0) {
-        check.fault = FontFault::no_line_height;
-        return check;
-    }
 
-    Glyph glyphs[256];
+    bool checked[256] = {};
     for (int n = space.first_number; n <= space.last_number; ++n) {
         char text[32];
         std::snprintf(text, sizeof text, cbutton_label_format, n);
         for (const char* c = text; *c != '\0'; ++c) {
-            Glyph& g = glyphs[static_cast<unsigned char>(*c)];
-            if (g.measured) continue;
-            check.fault = measure_glyph(f.face, *c, space, g, check);
+            bool& done = checked[static_cast<unsigned char>(*c)];
+            if (done) continue;
+            done = true;
+            check.fault = check_glyph(f.face, *c, check);
             if (check.fault != FontFault::none) return check;
         }
     }
+    check.error = 0;
     check.character = 0;
-    check.glyph_width = 0;
-    check.glyph_height = 0;
-
-    for (int n = space.first_number; n <= space.last_number; ++n) {
-        char text[32];
-        std::snprintf(text, sizeof text, cbutton_label_format, n);
-        const InkBox ink = lay_out(f.face, text, glyphs, space, check.line_height);
-        if (!inside(ink, space)) {
-            check.fault = FontFault::label_too_large;
-            check.number = n;
-            check.ink = ink;
-            return check;
-        }
-        include(check.ink, ink);
-    }
     return check;
 }
 
 void describe_font_check(const FontCheck& check, const LabelSpace& space, char* text,
                          std::size_t size) {
     const char c = check.character;
-    const int e = check.freetype_error;
+    char freetype[160];
+    describe_freetype_error(check.error, freetype, sizeof freetype);
+    char label[32];
+    std::snprintf(label, sizeof label, cbutton_label_format, check.number);
+    const int px = std::abs(space.size);
     switch (check.fault) {
         case FontFault::none:
             std::snprintf(text, size, "%s", "");
             break;
-        case FontFault::unreadable:
-            std::snprintf(text, size, "FreeType cannot read it as a font (error %d)", e);
+        case FontFault::unopenable:
+            std::snprintf(text, size, "it cannot be opened (%s)", std::strerror(check.error));
             break;
-        case FontFault::unscalable:
-            if (e == 0) {
-                std::snprintf(text, size, "it has bitmaps only, no outlines");
+        case FontFault::not_regular:
+            std::snprintf(text, size, "it is %s, not a font file",
+                          check.kind != nullptr ? check.kind : "no regular file");
+            break;
+        case FontFault::unreadable:
+            std::snprintf(text, size, "it cannot be read (%s)", std::strerror(check.error));
+            break;
+        case FontFault::too_large:
+            std::snprintf(text, size, "it is larger than %zu MiB, more than a label font needs",
+                          font_file_limit >> 20);
+            break;
+        case FontFault::not_sfnt:
+            if (check.kind != nullptr) {
+                std::snprintf(text, size, "it is %s; only TrueType and OpenType files are taken",
+                              check.kind);
             } else {
-                std::snprintf(text, size, "FreeType cannot set it to size %d (error %d)",
-                              space.size, e);
+                std::snprintf(text, size, "it is no TrueType or OpenType file");
             }
             break;
-        case FontFault::no_line_height:
-            std::snprintf(text, size, "its line height at size %d is %d px", space.size,
-                          check.line_height);
+        case FontFault::not_a_font:
+            std::snprintf(text, size, "FreeType cannot read it as a font: %s", freetype);
+            break;
+        case FontFault::unscalable:
+            if (check.error == 0) {
+                std::snprintf(text, size, "it has bitmaps only, no outlines");
+            } else {
+                std::snprintf(text, size, "FreeType cannot set it to %d px: %s", px, freetype);
+            }
             break;
         case FontFault::missing_glyph:
             std::snprintf(text, size, "it has no glyph for '%c'", c);
             break;
+        case FontFault::composite_loop:
+            std::snprintf(text, size, "its glyph for '%c' is a composite that refers to itself", c);
+            break;
+        case FontFault::composite_too_large:
+            std::snprintf(text, size,
+                          "its glyph for '%c' is a composite of more than %d glyph references", c,
+                          composite_limit);
+            break;
         case FontFault::unloadable_glyph:
-            if (e == 0) {
+            if (check.error == 0) {
                 std::snprintf(text, size, "its glyph for '%c' is no outline", c);
             } else {
-                std::snprintf(text, size, "its glyph for '%c' cannot be loaded (error %d)", c, e);
+                std::snprintf(text, size, "its glyph for '%c' cannot be loaded: %s", c, freetype);
             }
-            break;
-        case FontFault::no_ink:
-            std::snprintf(text, size, "its glyph for '%c' has no ink", c);
             break;
         case FontFault::glyph_too_large:
             std::snprintf(text, size,
-                          "its glyph for '%c' is %ld x %ld px; a label glyph must fit %ld x %ld", c,
-                          check.glyph_width, check.glyph_height, widest(space), tallest(space));
+                          "its glyph for '%c' is %ld x %ld px, larger than a glyph page allows "
+                          "(%ld x %ld)",
+                          c, check.glyph_width, check.glyph_height, glyph_page_limit,
+                          glyph_page_limit);
             break;
-        case FontFault::label_too_large: {
-            char label[32];
-            std::snprintf(label, sizeof label, cbutton_label_format, check.number);
+        case FontFault::no_ink:
+            std::snprintf(text, size, "its glyph for '%c' has no ink: it covers no pixel at %d px",
+                          c, px);
+            break;
+        case FontFault::not_loaded:
+            std::snprintf(text, size, "Allegro's TrueType add-on cannot load it");
+            break;
+        case FontFault::no_line_height:
+            std::snprintf(text, size, "its line height at %d px is %d px", px, check.line_height);
+            break;
+        case FontFault::label_disordered:
+            std::snprintf(text, size,
+                          "its \"%s\" would be garbled: its '%c' would be drawn over or left of "
+                          "its '%c' (kerning or advances that run backwards)",
+                          label, c, check.before);
+            break;
+        case FontFault::label_too_large:
             std::snprintf(text, size,
                           "its \"%s\" would reach from (%.1f, %.1f) to (%.1f, %.1f), "
                           "outside a %d x %d button",
                           label, check.ink.left, check.ink.top, check.ink.right, check.ink.bottom,
                           space.button_width, space.button_height);
             break;
-        }
     }
 }

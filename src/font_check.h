@@ -1,20 +1,34 @@
-// A TrueType font looked at with FreeType alone, before Allegro's TrueType add-on is given
-// it: that add-on crashes, corrupts its heap or stalls on label glyphs too large for the
-// pages it caches glyphs on, and draws nothing for glyphs that have no outline.
+// What may keep a label font from the labels, and the FreeType half of finding out: the
+// font's bytes looked at with FreeType alone, before Allegro's TrueType add-on is given
+// them. That add-on crashes, corrupts its heap or stalls on label glyphs too large for the
+// pages it caches glyphs on or built of endless composites, and draws nothing for glyphs
+// that cover no pixel.
 #pragma once
 
 #include <cstddef>
 
 enum class FontFault {
     none,
-    unreadable,        // FreeType cannot open it as a font
-    unscalable,        // it has no outlines, or cannot be set to the labels' size
-    no_line_height,    // its line height at that size is zero or less
-    missing_glyph,     // a label character has no glyph
-    unloadable_glyph,  // a label glyph's outline cannot be loaded
-    no_ink,            // a label glyph (other than the space) covers nothing
-    glyph_too_large,   // a label glyph is larger than a button or a glyph page
-    label_too_large,   // a label, laid out as Allegro draws it, leaves its button
+    // The file (error: errno)
+    unopenable,   // it cannot be opened: missing, a dangling link, no permission
+    not_regular,  // a FIFO, a directory, a device
+    unreadable,   // reading it failed
+    too_large,    // larger than any label font needs
+    // What FreeType finds (error: FreeType's)
+    not_sfnt,             // no TrueType or OpenType file (a WOFF, say)
+    not_a_font,           // FreeType cannot open it as one
+    unscalable,           // it has no outlines, or cannot be set to the labels' size
+    missing_glyph,        // a label character has no glyph
+    composite_loop,       // a label glyph's composite refers to itself
+    composite_too_large,  // a label glyph's composite tree is too large to load quickly
+    unloadable_glyph,     // a label glyph cannot be loaded as an outline
+    glyph_too_large,      // a label glyph is larger than a glyph page
+    no_ink,               // a label glyph (other than the space) covers no pixel
+    // What Allegro finds, with the font loaded
+    not_loaded,        // Allegro's TrueType add-on would not load it
+    no_line_height,    // its line height is zero or less
+    label_disordered,  // a label's characters run backwards or over each other
+    label_too_large,   // a label leaves its button
 };
 
 // The labels a font must serve: "Button #<n>" for n from first_number to last_number, each
@@ -38,22 +52,39 @@ struct InkBox {
 
 struct FontCheck {
     FontFault fault = FontFault::none;
-    int freetype_error = 0;  // unreadable, unscalable, unloadable_glyph
-    char character = 0;      // missing_glyph, unloadable_glyph, no_ink, glyph_too_large
-    long glyph_width = 0;    // glyph_too_large: the glyph's size in pixels
+    int error = 0;               // errno for the file's faults, FreeType's error for its own
+    const char* kind = nullptr;  // not_regular, not_sfnt: what the file is instead, if known
+    char character = 0;          // the label character at fault
+    char before = 0;             // label_disordered: the character it runs into
+    // glyph_too_large: the glyph's size in pixels; else the widest and the tallest label
+    // glyph's, as far as the check went
+    long glyph_width = 0;
     long glyph_height = 0;
-    int number = 0;       // label_too_large: the label's number
-    int line_height = 0;  // as Allegro's al_get_font_line_height will give it
+    int number = 0;       // the label at fault, for the label faults
+    int line_height = 0;  // Allegro's al_get_font_line_height
     InkBox ink{};         // where the labels' ink lies, all of them taken together
 };
 
-// Checks the font file open on `fd`, reading it from its start; the file position is left
-// anywhere. Loads the outlines of the label characters at the labels' size, as Allegro
-// will, without rendering them.
-FontCheck check_label_font(int fd, const LabelSpace& space);
+// More than any font for these labels needs (DejaVu Sans is 0.7 MiB), little enough to
+// hold in memory for the whole run.
+constexpr std::size_t font_file_limit = std::size_t{32} << 20;
 
-// A few words on what the check found, for one line of warning, such as
-// "its glyph for 'u' is 258 x 9 px; a label glyph must fit 252 x 50". Empty for a usable
-// font.
+// The largest label glyph, either way, that Allegro 5.2.8 caches safely: its glyph pages
+// are 256 px a side at least, and each glyph takes a 2 px border all round.
+constexpr long glyph_page_limit = 252;
+
+// The most glyph references a label glyph's composite tree may hold, counted over the whole
+// tree: far more than any real glyph has, far fewer than take FreeType long to load.
+constexpr int composite_limit = 64;
+
+// Checks the font in `size` bytes at `data` with FreeType: a TrueType or OpenType file with
+// outlines at the labels' size, and a glyph for every label character whose composite tree
+// is small, whose outline loads, fits a glyph page and covers at least one pixel when
+// rendered as Allegro renders it. Reads nothing but those bytes.
+FontCheck check_font_data(const unsigned char* data, std::size_t size, const LabelSpace& space);
+
+// A few words on what a check found, for one line of warning, such as
+// "its glyph for 'u' is 258 x 9 px, larger than a glyph page (252 x 252 px)". Empty for a
+// usable font.
 void describe_font_check(const FontCheck& check, const LabelSpace& space, char* text,
                          std::size_t size);

@@ -71,7 +71,7 @@ ButtonsRun::ButtonsRun(const xdrive::VirtualDisplay& display, RunOptions options
     setup.full_stderr = options.full_stderr;
     if (options.trace) trace_path_ = dir_ + "/trace";
     probe::attach(setup, {options.fault, trace_path_, options.hold_end, options.hold_press,
-                          options.both_meet_lost});
+                          options.both_meet_lost, options.rewrite_font});
     process_ = std::make_unique<xdrive::Process>(setup);
 }
 

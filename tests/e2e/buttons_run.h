@@ -31,6 +31,7 @@ struct RunOptions {
     std::string hold_end;              // "tick" or "press": the probe holds the ending event back
     bool hold_press = false;           // the probe holds the first press back
     bool both_meet_lost = false;       // the probe makes both threads meet a lost display
+    std::string rewrite_font;          // a font the probe writes over verdana.ttf once checked
     std::string display;               // DISPLAY; empty: the virtual display's own name
     std::string stdout_file;           // standard output to this file instead of a pipe
     std::vector<int> closed;           // standard descriptors the program starts without

@@ -1,10 +1,15 @@
 // What a label looks like in a capture: the box of pixels inside a button that differ from
-// its fill, and which pixels those are.
+// its fill, and which pixels those are; what the labels must look like in a TrueType font
+// and in Allegro's built-in one.
 #pragma once
 
+#include <allegro5/allegro.h>
+#include <allegro5/allegro_font.h>
+#include <allegro5/allegro_ttf.h>
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -50,5 +55,57 @@ inline void expect_builtin_font_labels(const xdrive::Image& shot) {
         EXPECT_NEAR(got.right - got.left + 1, 8 * chars, 8);
         EXPECT_NEAR((got.left + got.right + 1) / 2.0, 150 - inner, 4);
         EXPECT_NEAR((got.top + got.bottom + 1) / 2.0, 25 - inner, 4);
+    }
+}
+
+// "Button #<i>" drawn apart from the program with Allegro, from `font_file` at size -20,
+// centred on a 300 x 50 button of button i's grey, on a memory bitmap; no ink at all when
+// the font does not load.
+inline LabelInk label_drawn_apart(const std::string& font_file, int i) {
+    static const bool ready = al_install_system(ALLEGRO_VERSION_INT, std::atexit) &&
+                              al_init_font_addon() && al_init_ttf_addon();
+    ALLEGRO_FONT* const font = ready ? al_load_ttf_font(font_file.c_str(), -20, 0) : nullptr;
+    if (font == nullptr) return {};
+    al_set_new_bitmap_flags(ALLEGRO_MEMORY_BITMAP);
+    ALLEGRO_BITMAP* const bitmap = al_create_bitmap(300, 50);
+    al_set_target_bitmap(bitmap);
+    al_clear_to_color(al_map_rgb(greys[i], greys[i], greys[i]));
+    const std::string text = "Button #" + std::to_string(i);
+    al_draw_text(font, al_map_rgb(255, 255, 255), 150.0f,
+                 25.0f - al_get_font_line_height(font) / 2.0f, ALLEGRO_ALIGN_CENTRE, text.c_str());
+    const LabelInk l = label_ink(
+        [&](int x, int y) {
+            xdrive::Rgb c{};
+            al_unmap_rgb(al_get_pixel(bitmap, x, y), &c.r, &c.g, &c.b);
+            return c;
+        },
+        xdrive::grey(greys[i]));
+    al_destroy_bitmap(bitmap);
+    al_destroy_font(font);
+    return l;
+}
+
+// Each label that shows shows its own index in `font_file` at size -20: its ink lies where
+// the same text drawn apart lies, and is nearly the same pixels (the window's renderer and
+// the memory bitmap's may part on a few edge pixels).
+inline void expect_labels_in_font(const xdrive::Image& shot, const std::string& font_file) {
+    ASSERT_FALSE(shot.empty());
+    for (int i = 0; i < 10; ++i) {
+        SCOPED_TRACE("button " + std::to_string(i));
+        const LabelInk want = label_drawn_apart(font_file, i);
+        ASSERT_FALSE(want.ink.empty()) << font_file << " did not load";
+        const LabelInk got = label_ink(
+            [&](int x, int y) { return shot.at(50 * i + x, 50 * i + y); }, xdrive::grey(greys[i]));
+        EXPECT_EQ(got.left, want.left);
+        EXPECT_EQ(got.right, want.right);
+        EXPECT_EQ(got.top, want.top);
+        EXPECT_EQ(got.bottom, want.bottom);
+        long differing = 0;
+        long inked = 0;
+        for (size_t p = 0; p < want.ink.size(); ++p) {
+            differing += got.ink[p] != want.ink[p];
+            inked += want.ink[p];
+        }
+        EXPECT_LE(differing, inked / 20) << differing << " of " << inked << " pixels differ";
     }
 }

@@ -1,12 +1,8 @@
 // What the window shows, read back from the X server, and when frames are painted.
 
 #include <X11/keysym.h>
-#include <allegro5/allegro.h>
-#include <allegro5/allegro_font.h>
-#include <allegro5/allegro_ttf.h>
 
 #include <algorithm>
-#include <cstdlib>
 
 #include "capture.h"
 #include "expected.h"
@@ -127,69 +123,11 @@ TEST_F(WindowTest, InputAloneNeverPaintsAFrame) {
     EXPECT_EQ(probe::count_traced(trace, "flip"), 1 + probe::count_traced(trace, display_found));
 }
 
-// "Button #<i>" drawn with the font file the program opens, at size -20, centred on a
-// 300 x 50 button of that grey, on a memory bitmap.
-LabelInk expected_label(int i) {
-    static ALLEGRO_FONT* const font = [] {
-        al_install_system(ALLEGRO_VERSION_INT, std::atexit);
-        al_init_font_addon();
-        al_init_ttf_addon();
-        return al_load_ttf_font((launch::build_dir() + "/verdana.ttf").c_str(), -20, 0);
-    }();
-    if (font == nullptr) return {};
-    al_set_new_bitmap_flags(ALLEGRO_MEMORY_BITMAP);
-    ALLEGRO_BITMAP* const bitmap = al_create_bitmap(300, 50);
-    al_set_target_bitmap(bitmap);
-    al_clear_to_color(al_map_rgb(greys[i], greys[i], greys[i]));
-    const std::string text = "Button #" + std::to_string(i);
-    al_draw_text(font, al_map_rgb(255, 255, 255), 150.0f,
-                 25.0f - al_get_font_line_height(font) / 2.0f, ALLEGRO_ALIGN_CENTRE, text.c_str());
-    const LabelInk l = label_ink(
-        [&](int x, int y) {
-            Rgb c{};
-            al_unmap_rgb(al_get_pixel(bitmap, x, y), &c.r, &c.g, &c.b);
-            return c;
-        },
-        grey(greys[i]));
-    al_destroy_bitmap(bitmap);
-    return l;
-}
-
-// Each label that shows shows its own index, in the label font at size -20: its ink lies
-// where the same text drawn apart lies, and is nearly the same pixels (the window's
-// renderer and the memory bitmap's may part on a few edge pixels).
+// Each label that shows shows its own index, in the label font at size -20.
 TEST_F(WindowTest, EveryVisibleLabelIsItsIndexInTheLabelFont) {
     const xdrive::AppWindow* w = launch_ready();
     ASSERT_NE(w, nullptr);
-    const Image shot = xdrive::capture(*w);
-    ASSERT_FALSE(shot.empty());
-    for (int i = 0; i < 10; ++i) {
-        SCOPED_TRACE("button " + std::to_string(i));
-        const LabelInk want = expected_label(i);
-        ASSERT_FALSE(want.ink.empty()) << "the label font did not load";
-        const LabelInk got = label_ink(
-            [&](int x, int y) { return shot.at(50 * i + x, 50 * i + y); }, grey(greys[i]));
-        EXPECT_EQ(got.left, want.left);
-        EXPECT_EQ(got.right, want.right);
-        EXPECT_EQ(got.top, want.top);
-        EXPECT_EQ(got.bottom, want.bottom);
-        long differing = 0;
-        long inked = 0;
-        for (size_t p = 0; p < want.ink.size(); ++p) {
-            differing += got.ink[p] != want.ink[p];
-            inked += want.ink[p];
-        }
-        EXPECT_LE(differing, inked / 20) << differing << " of " << inked << " pixels differ";
-    }
-}
-
-// Without the font file the labels are still there, in Allegro's built-in font.
-TEST_F(WindowTest, WithoutTheFontFileLabelsArePaintedInTheBuiltInFont) {
-    RunOptions options;
-    options.with_font = false;
-    const xdrive::AppWindow* w = launch_ready(options);
-    ASSERT_NE(w, nullptr);
-    expect_builtin_font_labels(xdrive::capture(*w));
+    expect_labels_in_font(xdrive::capture(*w), launch::build_dir() + "/verdana.ttf");
 }
 
 }  // namespace

@@ -1,49 +1,41 @@
-// The label font's check on fonts it must take, against what Allegro draws with them, and
-// on files that are no fonts at all.
-#include <allegro5/allegro.h>
-#include <allegro5/allegro_font.h>
-#include <allegro5/allegro_primitives.h>
-#include <allegro5/allegro_ttf.h>
-#include <fcntl.h>
+// The label font's check on fonts it must take, against what Allegro paints with them, and
+// on bytes that are no font at all.
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <cmath>
-#include <cstdio>
 #include <cstdlib>
-#include <filesystem>
+#include <cstring>
 #include <fstream>
 #include <iterator>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "cbutton_draw.h"
-#include "font_check.h"
+#include "label_font.h"
 #include "memory_canvas.h"
 
 namespace {
 
 constexpr LabelSpace labels{-20, 300, 50, 0, 10};
 
-// A file open for reading, closed at the end of the scope.
-struct OpenFile {
-    explicit OpenFile(const std::string& path) : fd(open(path.c_str(), O_RDONLY)) {}
-    ~OpenFile() {
-        if (fd >= 0) close(fd);
-    }
-    OpenFile(const OpenFile&) = delete;
-    OpenFile& operator=(const OpenFile&) = delete;
-    int fd;
-};
+std::string read_file(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
 
-FontCheck check_file(const std::string& path, const LabelSpace& space = labels) {
-    const OpenFile file(path);
-    EXPECT_GE(file.fd, 0) << path;
-    return check_label_font(file.fd, space);
+HeapBytes heap_copy(const std::string& text) {
+    HeapBytes bytes;
+    bytes.data = static_cast<unsigned char*>(std::malloc(text.size() + 1));
+    if (bytes.data != nullptr) {
+        std::memcpy(bytes.data, text.data(), text.size());
+        bytes.size = text.size();
+    }
+    return bytes;
 }
 
 std::string described(const FontCheck& check) {
-    char text[200];
+    char text[240];
     describe_font_check(check, labels, text, sizeof text);
     return text;
 }
@@ -69,10 +61,7 @@ void expect_within(int first, int last, double low, double high) {
 
 class GoodFontTest : public testing::TestWithParam<std::string> {
    protected:
-    static void SetUpTestSuite() {
-        init_allegro_in_memory();
-        if (HasFatalFailure()) return;
-    }
+    static void SetUpTestSuite() { init_allegro_in_memory(); }
 
     // The label `number` as the program paints it, on a black button.
     static PixelBox painted_label(const ALLEGRO_FONT* font, int number) {
@@ -104,31 +93,42 @@ class GoodFontTest : public testing::TestWithParam<std::string> {
     }
 };
 
-// Each label's ink lies where the check says it will, and the line height is Allegro's own.
+// Each label's ink lies where the check says it will, taken from the same bytes, as Allegro
+// paints it from the file; a label centred on a button of even width starts on a whole
+// pixel, as Allegro halves the text's width in whole pixels.
 TEST_P(GoodFontTest, IsTakenAndMeasuredAsAllegroPaintsIt) {
     const std::string& path = GetParam();
-    const FontCheck all = check_file(path);
+    const std::string file = read_file(path);
+    FontCheck all;
+    ALLEGRO_FONT* const checked = load_checked_font(heap_copy(file), path.c_str(), labels, all);
     ASSERT_EQ(all.fault, FontFault::none) << described(all);
     EXPECT_EQ(described(all), "");
+    al_destroy_font(checked);
 
     ALLEGRO_FONT* const font = al_load_ttf_font(path.c_str(), labels.size, 0);
     ASSERT_NE(font, nullptr);
-    EXPECT_EQ(all.line_height, al_get_font_line_height(font));
     for (int n = labels.first_number; n <= labels.last_number; ++n) {
         SCOPED_TRACE("label " + std::to_string(n));
-        const FontCheck one = check_file(path, {labels.size, 300, 50, n, n});
+        FontCheck one;
+        ALLEGRO_FONT* const alone =
+            load_checked_font(heap_copy(file), path.c_str(), {labels.size, 300, 50, n, n}, one);
         ASSERT_EQ(one.fault, FontFault::none);
+        al_destroy_font(alone);
         const PixelBox painted = painted_label(font, n);
         expect_within(painted.left, painted.right, one.ink.left, one.ink.right);
         expect_within(painted.top, painted.bottom, one.ink.top, one.ink.bottom);
+        EXPECT_EQ(one.ink.left, std::floor(one.ink.left));
         EXPECT_LE(all.ink.left, one.ink.left);
         EXPECT_GE(all.ink.right, one.ink.right);
+        EXPECT_LE(all.ink.top, one.ink.top);
+        EXPECT_GE(all.ink.bottom, one.ink.bottom);
     }
     al_destroy_font(font);
 }
 
-// The build's label font, its family from the same package, and a copy of it with kerning
-// between label characters when the test fonts are made.
+// The build's label font, its family from the same package, and a made font with kerning
+// between label characters. (The made one whose labels reach their buttons' edges cannot
+// be told from the outline there.)
 std::vector<std::string> good_fonts() {
     std::vector<std::string> fonts = {
         LABEL_FONT_PATH, DEJAVU_DIR "/DejaVuSans-Bold.ttf", DEJAVU_DIR "/DejaVuSansMono.ttf",
@@ -151,28 +151,63 @@ INSTANTIATE_TEST_SUITE_P(DejaVu, GoodFontTest, testing::ValuesIn(good_fonts()),
                              return name;
                          });
 
-// Files that are no font, or no longer one: FreeType cannot open them or cannot load a
-// label glyph from them.
+#ifdef TEST_FONT_DIR
+// What the made kerned font is for: kerning that moves every label by more than the painted
+// box's tolerance.
+TEST(KernedFontTest, KerningMovesEveryLabelBySeveralPixels) {
+    init_allegro_in_memory();
+    ALLEGRO_FONT* const font = al_load_ttf_font(TEST_FONT_DIR "/kerned.ttf", labels.size, 0);
+    ASSERT_NE(font, nullptr);
+    for (int n = labels.first_number; n <= labels.last_number; ++n) {
+        const std::string text = "Button #" + std::to_string(n);
+        int unkerned = 0;
+        for (const char c : text) unkerned += al_get_glyph_advance(font, c, ALLEGRO_NO_KERNING);
+        EXPECT_GE(std::abs(al_get_text_width(font, text.c_str()) - unkerned), 6) << text;
+    }
+    al_destroy_font(font);
+}
+
+// Where the made fonts that reach their buttons' edges put their ink, all labels together.
+class EdgeFontTest : public testing::TestWithParam<std::pair<const char*, InkBox>> {};
+
+TEST_P(EdgeFontTest, ReachesTheEdgesItIsMadeFor) {
+    init_allegro_in_memory();
+    const auto& [file, ink] = GetParam();
+    FontCheck check;
+    ALLEGRO_FONT* const font = load_checked_font(
+        heap_copy(read_file(std::string(TEST_FONT_DIR "/") + file)), file, labels, check);
+    ASSERT_EQ(check.fault, FontFault::none) << described(check);
+    EXPECT_EQ(check.ink.left, ink.left);
+    EXPECT_EQ(check.ink.top, ink.top);
+    EXPECT_EQ(check.ink.right, ink.right);
+    EXPECT_EQ(check.ink.bottom, ink.bottom);
+    al_destroy_font(font);
+}
+
+INSTANTIATE_TEST_SUITE_P(Made, EdgeFontTest,
+                         testing::Values(std::pair{"edges.ttf", InkBox{0, 0, 300, 50}},
+                                         std::pair{"kerned-edges.ttf", InkBox{0, 19, 300, 31}}),
+                         [](const auto& info) {
+                             return std::string(info.index == 0 ? "edges" : "kerned_edges");
+                         });
+#endif
+
+// Bytes that are no font, or no longer one: FreeType cannot open them, or they are not even
+// the start of a TrueType file.
 class NotAFontTest : public testing::TestWithParam<size_t> {};
 
 TEST_P(NotAFontTest, IsRefused) {
-    std::ifstream in(LABEL_FONT_PATH, std::ios::binary);
-    const std::string font((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    const std::string font = read_file(LABEL_FONT_PATH);
     ASSERT_FALSE(font.empty());
-    std::string path = (std::filesystem::temp_directory_path() / "font-check-XXXXXX").string();
-    const int fd = mkstemp(path.data());
-    ASSERT_GE(fd, 0);
     const std::string text = font.substr(0, GetParam());
-    ASSERT_EQ(write(fd, text.data(), text.size()), static_cast<ssize_t>(text.size()));
-    const FontCheck check = check_label_font(fd, labels);
-    close(fd);
-    unlink(path.c_str());
+    const FontCheck check =
+        check_font_data(reinterpret_cast<const unsigned char*>(text.data()), text.size(), labels);
     EXPECT_NE(check.fault, FontFault::none);
     EXPECT_NE(described(check), "");
 }
 
 // The first bytes of the label font, from none at all to most of it.
-INSTANTIATE_TEST_SUITE_P(Truncated, NotAFontTest, testing::Values(0, 12, 1000, 300000),
+INSTANTIATE_TEST_SUITE_P(Truncated, NotAFontTest, testing::Values(0, 3, 12, 1000, 300000),
                          [](const auto& info) { return "first_" + std::to_string(info.param); });
 
 }  // namespace

@@ -45,16 +45,18 @@ double wait_interactive(const xdrive::VirtualDisplay& display, xdrive::Process& 
     return answer ? elapsed : -1;
 }
 
-// The label font's check in start-up, from the FreeType library it makes to its release
-// (Allegro's own is made earlier and kept); -1 for a program without one.
+// The label font's check in start-up: from the FreeType library it makes (Allegro's own is
+// made earlier and kept) to its last label measured with Allegro, or to that library's
+// release if it measures none; -1 for a program without one.
 double font_check_ms(const std::vector<probe::TraceLine>& trace) {
     std::int64_t made = -1;
+    std::int64_t done = -1;
     for (const probe::TraceLine& t : trace) {
-        if (t.what == "ft_init") made = t.ns;
-        if (t.what == "ft_done") return made >= 0 ? (t.ns - made) / 1e6 : -1;
         if (t.what == "flip") break;
+        if (t.what == "ft_init") made = t.ns;
+        if (t.what == "ft_done" || t.what == "text_dimensions") done = t.ns;
     }
-    return -1;
+    return made >= 0 && done > made ? (done - made) / 1e6 : -1;
 }
 
 }  // namespace

@@ -1,7 +1,8 @@
 // A library preloaded into the program by the tests and the benchmark: it can make one
 // set-up call fail (PROBE_FAULT names it) and it can trace, into the file named by
 // PROBE_TRACE, the creation of the display and the timer, the FreeType libraries made and
-// released, every flip and every event taken off the queue. "calloc" and "realloc" fail
+// released, the labels measured before the first frame, every flip and every event taken
+// off the queue. "calloc" and "realloc" fail
 // the program's first call of each once main has begun: the button array's allocation
 // and its growth; "al_start_timer" leaves the frame timer stopped, so no tick ever comes;
 // "al_map_rgb" maps every colour one step darker, so the picture is wrong but still a
@@ -10,9 +11,12 @@
 // (Escape down, the close request) back until an event of that kind is queued behind it, so that
 // both fall into one batch; PROBE_HOLD_PRESS ("press") holds the first mouse press back in
 // the same way. PROBE_BOTH_MEET_LOST makes the main thread and the library's event thread
-// both meet a lost display connection.
+// both meet a lost display connection. PROBE_REWRITE_FONT names a file whose bytes replace
+// those of the working directory's verdana.ttf, in place, the moment the label font's
+// check has released its FreeType library.
 #include <X11/Xlib.h>
 #include <allegro5/allegro.h>
+#include <allegro5/allegro_font.h>
 #include <dlfcn.h>
 #include <ft2build.h>
 #include FT_FREETYPE_H
@@ -70,6 +74,7 @@ bool first_call_fails(const char* call, bool& seen) {
 }
 
 ALLEGRO_TIMER* program_timer = nullptr;
+bool flipped = false;  // the first frame has been shown
 
 void wait_for(ALLEGRO_EVENT_QUEUE* queue, ALLEGRO_EVENT* event) {
     real<void (*)(ALLEGRO_EVENT_QUEUE*, ALLEGRO_EVENT*)>("al_wait_for_event")(queue, event);
@@ -163,6 +168,25 @@ bool unless_failing(const char* call) {
     return real<bool (*)()>(call)();
 }
 
+// Once, and only after main has begun: the FreeType library Allegro's TrueType add-on makes
+// at its set-up lives to the end, so the first one released is the check's.
+void rewrite_font() {
+    static bool done = false;
+    const char* const source = std::getenv("PROBE_REWRITE_FONT");
+    if (done || source == nullptr || !in_main) return;
+    done = true;
+    const int in = open(source, O_RDONLY | O_CLOEXEC);
+    const int out = open("verdana.ttf", O_WRONLY | O_TRUNC | O_CLOEXEC);
+    char buffer[65536];
+    ssize_t n = 0;
+    while (in >= 0 && out >= 0 && (n = read(in, buffer, sizeof buffer)) > 0) {
+        (void)!write(out, buffer, static_cast<size_t>(n));
+    }
+    if (in >= 0) close(in);
+    if (out >= 0) close(out);
+    trace("rewrote font");
+}
+
 }  // namespace
 
 extern "C" {
@@ -250,6 +274,7 @@ FT_Error FT_Init_FreeType(FT_Library* library) {
 FT_Error FT_Done_FreeType(FT_Library library) {
     const FT_Error error = real<FT_Error (*)(FT_Library)>("FT_Done_FreeType")(library);
     trace("ft_done");
+    rewrite_font();
     return error;
 }
 
@@ -263,8 +288,18 @@ ALLEGRO_COLOR al_map_rgb(unsigned char r, unsigned char g, unsigned char b) {
     return next(r, g, b);
 }
 
+// The label font's check measures every label with Allegro before the first frame; the
+// program measures no text after it.
+void al_get_text_dimensions(const ALLEGRO_FONT* font, const char* text, int* x, int* y, int* w,
+                            int* h) {
+    using Measure = void (*)(const ALLEGRO_FONT*, const char*, int*, int*, int*, int*);
+    real<Measure>("al_get_text_dimensions")(font, text, x, y, w, h);
+    if (!flipped) trace("text_dimensions");
+}
+
 void al_flip_display(void) {
     real<void (*)(void)>("al_flip_display")();
+    flipped = true;
     trace("flip");
 }
 

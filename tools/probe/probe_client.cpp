@@ -7,8 +7,9 @@
 namespace probe {
 
 void attach(xdrive::ProcessSetup& setup, const Options& options) {
-    setup.unset_env.insert(setup.unset_env.end(), {"PROBE_FAULT", "PROBE_TRACE", "PROBE_HOLD_END",
-                                                   "PROBE_HOLD_PRESS", "PROBE_BOTH_MEET_LOST"});
+    setup.unset_env.insert(setup.unset_env.end(),
+                           {"PROBE_FAULT", "PROBE_TRACE", "PROBE_HOLD_END", "PROBE_HOLD_PRESS",
+                            "PROBE_BOTH_MEET_LOST", "PROBE_REWRITE_FONT"});
     if (!options.wanted()) return;
     setup.preload.push_back(PROBE_LIBRARY);
     if (!options.fault.empty()) setup.env.emplace_back("PROBE_FAULT", options.fault);
@@ -16,6 +17,9 @@ void attach(xdrive::ProcessSetup& setup, const Options& options) {
     if (!options.hold_end.empty()) setup.env.emplace_back("PROBE_HOLD_END", options.hold_end);
     if (options.hold_press) setup.env.emplace_back("PROBE_HOLD_PRESS", "press");
     if (options.both_meet_lost) setup.env.emplace_back("PROBE_BOTH_MEET_LOST", "1");
+    if (!options.rewrite_font.empty()) {
+        setup.env.emplace_back("PROBE_REWRITE_FONT", options.rewrite_font);
+    }
 }
 
 std::vector<TraceLine> read_trace(const std::string& path) {

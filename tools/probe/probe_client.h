@@ -16,9 +16,10 @@ struct Options {
     std::string hold_end;     // "tick" or "press": hold the ending event back until one is queued
     bool hold_press = false;  // hold the first press back until another is queued
     bool both_meet_lost = false;  // make both threads meet a lost display connection
+    std::string rewrite_font{};   // a font to write over verdana.ttf once it has been checked
     bool wanted() const {
         return !fault.empty() || !trace.empty() || !hold_end.empty() || hold_press ||
-               both_meet_lost;
+               both_meet_lost || !rewrite_font.empty();
     }
 };
 

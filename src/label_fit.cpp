@@ -1,0 +1,101 @@
+// Where draw_cbutton puts a label, taken from the same calls it makes: the line height for
+// the top, the text's width halved in whole pixels for the left (as al_draw_text centres),
+// and the text's dimensions for the ink.
+#include "label_fit.h"
+
+#include <algorithm>
+#include <cstdio>
+
+#include "cbutton.h"
+
+namespace {
+
+void include(InkBox& all, const InkBox& box) {
+    if (all.right <= all.left) {
+        all = box;
+        return;
+    }
+    all.left = std::min(all.left, box.left);
+    all.top = std::min(all.top, box.top);
+    all.right = std::max(all.right, box.right);
+    all.bottom = std::max(all.bottom, box.bottom);
+}
+
+bool inside(const InkBox& ink, const LabelSpace& space) {
+    return ink.left >= 0 && ink.top >= 0 && ink.right <= space.button_width &&
+           ink.bottom <= space.button_height;
+}
+
+// The index of the first character of `text` whose ink does not follow the ink before it
+// (the character it runs into in `before`), or -1. Following is lying to the right with
+// neither glyph's box covering the middle of the other's: slanted and tightly kerned
+// glyphs overlap a little, but a glyph drawn on top of or left of the one before is
+// garbled. The pen moves as Allegro moves it: by each glyph's advance and its kerning with
+// the next.
+int first_out_of_order(const ALLEGRO_FONT* font, const char* text, int& before) {
+    int pen = 0;
+    int last_left = 0, last_width = 0;  // the ink before, if `before` is set
+    before = -1;
+    for (int i = 0; text[i] != '\0'; ++i) {
+        const int c = static_cast<unsigned char>(text[i]);
+        const int next =
+            text[i + 1] != '\0' ? static_cast<unsigned char>(text[i + 1]) : int{ALLEGRO_NO_KERNING};
+        int x = 0, y = 0, w = 0, h = 0;
+        if (al_get_glyph_dimensions(font, c, &x, &y, &w, &h) && w > 0 && h > 0) {
+            const int left = pen + x;
+            // Twice the distance between the middles, against the wider glyph's width.
+            if (before >= 0 &&
+                (2 * left + w) - (2 * last_left + last_width) < std::max(w, last_width)) {
+                return i;
+            }
+            last_left = left;
+            last_width = w;
+            before = i;
+        }
+        pen += al_get_glyph_advance(font, c, next);
+    }
+    return -1;
+}
+
+}  // namespace
+
+FontCheck check_label_fit(const ALLEGRO_FONT* font, const LabelSpace& space) {
+    FontCheck check;
+    check.line_height = al_get_font_line_height(font);
+    if (check.line_height <= 0) {
+        check.fault = FontFault::no_line_height;
+        return check;
+    }
+    const CBUTTON button{0, 0, space.button_width, space.button_height};
+    const CBUTTON_LABEL_POS pos = place_cbutton_label(&button, check.line_height);
+
+    InkBox all{};
+    for (int n = space.first_number; n <= space.last_number; ++n) {
+        char text[32];
+        std::snprintf(text, sizeof text, cbutton_label_format, n);
+        check.number = n;
+        int before = -1;
+        const int at = first_out_of_order(font, text, before);
+        if (at >= 0) {
+            check.fault = FontFault::label_disordered;
+            check.character = text[at];
+            check.before = text[before];
+            return check;
+        }
+        int x = 0, y = 0, w = 0, h = 0;
+        al_get_text_dimensions(font, text, &x, &y, &w, &h);
+        const double left =
+            static_cast<double>(pos.x) - static_cast<double>(al_get_text_width(font, text) / 2) + x;
+        const double top = static_cast<double>(pos.y) + y;
+        const InkBox ink{left, top, left + w, top + h};
+        if (!inside(ink, space)) {
+            check.fault = FontFault::label_too_large;
+            check.ink = ink;
+            return check;
+        }
+        include(all, ink);
+    }
+    check.number = 0;
+    check.ink = all;
+    return check;
+}

@@ -1,0 +1,151 @@
+// Every verdana.ttf the program may meet, in one table: each run answers presses and ends
+// with 0, and either labels its buttons in that font with nothing on standard error, or
+// labels them in Allegro's built-in font after one line on standard error that says why.
+// And a verdana.ttf rewritten right after the check does not reach Allegro.
+#include <X11/keysym.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "capture.h"
+#include "labels.h"
+#include "launch.h"
+#include "made_fonts.h"
+#include "window_test.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// Where the entries that link to something made for them point: a file nobody may read, a
+// file larger than any font the program takes, an empty file, a link to itself, nothing.
+const std::string& made_here() {
+    static const std::string dir = [] {
+        std::string pattern = (fs::temp_directory_path() / "font-test-XXXXXX").string();
+        if (mkdtemp(pattern.data()) == nullptr) return std::string();
+        std::ofstream(pattern + "/unreadable") << "not a font";
+        chmod((pattern + "/unreadable").c_str(), 0);
+        std::ofstream(pattern + "/empty");
+        // Sparse: it takes no room on the disk.
+        std::ofstream(pattern + "/large").close();
+        fs::resize_file(pattern + "/large", (std::uintmax_t{32} << 20) + 1);
+        fs::create_symlink(pattern + "/loop", pattern + "/loop");
+        return pattern;
+    }();
+    return dir;
+}
+
+struct Removal : testing::Environment {
+    void TearDown() override {
+        std::error_code ignored;
+        if (!made_here().empty()) fs::remove_all(made_here(), ignored);
+    }
+};
+testing::Environment* const removal = testing::AddGlobalTestEnvironment(new Removal);
+
+struct FontCase {
+    std::string name;
+    bool placed;         // whether there is a verdana.ttf at all
+    FontEntry entry;     // how it is put there
+    std::string target;  // what it copies or links to: a path, or a file in made_here()
+    std::string says;    // words of the warning; empty: the labels are drawn in the font
+};
+
+void PrintTo(const FontCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+std::string target_path(const FontCase& c) {
+    if (c.target.empty() || c.target[0] == '/') return c.target;
+    return made_here() + "/" + c.target;
+}
+
+std::vector<FontCase> cases() {
+    std::vector<FontCase> all = {
+        {"missing", false, FontEntry::copy, "", "it cannot be opened (No such file or directory)"},
+        {"dangling_link", true, FontEntry::link, "nothing",
+         "it cannot be opened (No such file or directory)"},
+        {"link_loop", true, FontEntry::link, "loop",
+         "it cannot be opened (Too many levels of symbolic links)"},
+        {"unreadable", true, FontEntry::link, "unreadable",
+         "it cannot be opened (Permission denied)"},
+        {"fifo", true, FontEntry::fifo, "", "it is a FIFO, not a font file"},
+        {"directory", true, FontEntry::directory, "", "it is a directory, not a font file"},
+        {"dev_zero", true, FontEntry::link, "/dev/zero",
+         "it is a character device, not a font file"},
+        {"dev_null", true, FontEntry::link, "/dev/null",
+         "it is a character device, not a font file"},
+        {"too_large", true, FontEntry::link, "large", "it is larger than 32 MiB"},
+        {"empty", true, FontEntry::link, "empty", "it is no TrueType or OpenType file"},
+        {"linked_label_font", true, FontEntry::link, launch::build_dir() + "/verdana.ttf", ""},
+    };
+#ifdef MADE_FONTS
+    for (const MadeFont& f : made_fonts) {
+        all.push_back({made_font_name(f), true, FontEntry::copy,
+                       launch::build_dir() + "/test-fonts/" + f.file, f.says});
+    }
+#endif
+    return all;
+}
+
+class FontTest : public WindowTest, public testing::WithParamInterface<FontCase> {};
+
+TEST_P(FontTest, RunsOnInTheFontOrTheBuiltInOne) {
+    const FontCase& c = GetParam();
+    if (c.name == "unreadable" && geteuid() == 0) {
+        GTEST_SKIP() << "root reads a file whatever its mode";
+    }
+    ASSERT_FALSE(made_here().empty());
+    RunOptions options;
+    options.with_font = c.placed;
+    options.font_entry = c.entry;
+    options.font = target_path(c);
+    const xdrive::AppWindow* w = launch_ready(options);
+    ASSERT_NE(w, nullptr);
+    xdrive::click(*w, 10, 10);
+    EXPECT_EQ(read_press_report(), lines_for({1, 11}));
+    const xdrive::Image shot = xdrive::capture(*w);
+    xdrive::tap_key(*w, XK_Escape);
+    EXPECT_EQ(program().wait_exit(), 0);
+    EXPECT_EQ(program().take_output(), "");
+
+    const std::string error = program().error_text();
+    if (c.says.empty()) {
+        EXPECT_EQ(error, "");
+        expect_labels_in_font(shot, options.font);
+        return;
+    }
+    expect_builtin_font_labels(shot);
+    EXPECT_EQ(std::count(error.begin(), error.end(), '\n'), 1) << error;
+    EXPECT_EQ(error.rfind("buttons: could not use \"verdana.ttf\": ", 0), 0) << error;
+    EXPECT_NE(error.find(c.says), std::string::npos) << error;
+    EXPECT_NE(error.find("; labels use the built-in font\n"), std::string::npos) << error;
+}
+
+INSTANTIATE_TEST_SUITE_P(Fonts, FontTest, testing::ValuesIn(cases()),
+                         [](const auto& info) { return info.param.name; });
+
+#ifdef MADE_FONTS
+// The check's verdict holds for the whole run: a file rewritten in place the moment the
+// check is done (with a font whose labels are blank) changes nothing that is drawn.
+TEST_F(WindowTest, AFontRewrittenAfterTheCheckDoesNotReachAllegro) {
+    RunOptions options;
+    options.rewrite_font = launch::build_dir() + "/test-fonts/empty-glyphs.ttf";
+    options.trace = true;
+    const xdrive::AppWindow* w = launch_ready(options);
+    ASSERT_NE(w, nullptr);
+    EXPECT_EQ(probe::count_traced(run_->trace(), "rewrote font"), 1);
+    expect_labels_in_font(xdrive::capture(*w), launch::build_dir() + "/verdana.ttf");
+    xdrive::tap_key(*w, XK_Escape);
+    EXPECT_EQ(program().wait_exit(), 0);
+    EXPECT_EQ(program().error_text(), "");
+}
+#endif
+
+}  // namespace

@@ -1,0 +1,138 @@
+// The fonts make_test_fonts.py makes from DejaVu Sans, and what the label font's check
+// finds in each: the unit tests check them in memory, the window tests run the program on
+// each. Every one opens in FreeType; given to Allegro 5.2.8 unchecked, each refused one
+// does what its comment says.
+#pragma once
+
+#include <ostream>
+#include <string>
+
+#include "font_check.h"
+
+// Pixels from `least` to `most`; {0, 0}: any.
+struct PixelRange {
+    long least;
+    long most;
+};
+
+struct MadeFont {
+    const char* file;
+    FontFault fault;   // none: the check takes it
+    const char* says;  // words the warning holds
+    // What FreeType's part of the check measures: the offending glyph's size for
+    // glyph_too_large, else the widest and tallest label glyph's. Each range is what makes
+    // the font stand where it does, on a limit or on either side of one.
+    PixelRange width;
+    PixelRange height;
+};
+
+constexpr PixelRange any{0, 0};
+
+inline constexpr MadeFont made_fonts[] = {
+    // Kerning that moves each label by several pixels, both ways.
+    {"kerned.ttf", FontFault::none, "", any, any},
+    // Its "Button #10" reaches from its button's left edge to its right, its '#' from the
+    // top row to the bottom one.
+    {"edges.ttf", FontFault::none, "", any, {50, 50}},
+    // The same, with one edge a pixel out: that pixel is drawn over the next button.
+    {"past-left.ttf",
+     FontFault::label_too_large,
+     "\"Button #10\" would reach from (-1.0, 0.0)",
+     any,
+     {50, 50}},
+    {"past-top.ttf", FontFault::label_too_large, "would reach from (15.0, -1.0)", any, {51, 51}},
+    {"past-right.ttf",
+     FontFault::label_too_large,
+     "to (301.0, 50.0), outside a 300 x 50 button",
+     any,
+     {50, 50}},
+    {"past-bottom.ttf", FontFault::label_too_large, "to (285.0, 51.0)", any, {51, 51}},
+    // Its "Button #10" reaches from its button's left edge to its right only with its
+    // kerning and with the text's width halved in whole pixels, as Allegro centres it.
+    {"kerned-edges.ttf", FontFault::none, "", any, any},
+    // The largest glyph a 256 px glyph page takes, either way: too large for a button.
+    {"page-252-wide.ttf",
+     FontFault::label_too_large,
+     "\"Button #0\" would reach from",
+     {252, 252},
+     any},
+    {"page-252-tall.ttf",
+     FontFault::label_too_large,
+     "\"Button #0\" would reach from",
+     any,
+     {252, 252}},
+    // A pixel more: a glyph wider than the page a smaller one set up is an assertion,
+    // SIGABRT; a taller one takes a page of 8192 x 8192 px, 256 MB.
+    {"page-253-wide.ttf",
+     FontFault::glyph_too_large,
+     "glyph for '#' is 253 x 12 px",
+     {253, 253},
+     any},
+    {"page-253-tall.ttf",
+     FontFault::glyph_too_large,
+     "glyph for '#' is 10 x 253 px",
+     any,
+     {253, 253}},
+    // Overruns the 256 px glyph page a narrower glyph set up: an assertion, SIGABRT.
+    {"wide-glyph.ttf", FontFault::glyph_too_large, "glyph for 'u'", {253, 8188}, any},
+    // Spills over the buttons beside its own.
+    {"wide-label.ttf", FontFault::label_too_large, "\"Button #0\"", any, any},
+    // Its width overflows a short: an assertion, SIGABRT.
+    {"short-overflow.ttf", FontFault::glyph_too_large, "glyph for '0'", {32763, 65528}, any},
+    // Its glyph copy writes past a heap block: SIGSEGV or memory corruption.
+    {"copy-overflow.ttf", FontFault::glyph_too_large, "glyph for '0'", {65529, 65535}, any},
+    // Too large for any glyph page, so drawn anew for every label of every frame: a minute
+    // a frame, and most of a gigabyte.
+    {"beyond-pages.ttf", FontFault::glyph_too_large, "glyph for 'B'", {8189, 32762}, any},
+    // No size to draw it at.
+    {"no-em.ttf", FontFault::unscalable,
+     "cannot set it to 20 px: at that size it would have less than a pixel to the em "
+     "(FreeType error 151)",
+     any, any},
+    // Loads, and every label is blank: no outlines at all, or outlines that cover no pixel.
+    {"empty-glyphs.ttf", FontFault::no_ink, "glyph for 'B' has no ink", any, any},
+    {"hairline.ttf", FontFault::no_ink, "glyph for 'B' has no ink", any, any},
+    {"flat.ttf", FontFault::no_ink, "glyph for 'B' has no ink", any, any},
+    {"cancelled.ttf", FontFault::no_ink, "glyph for 'B' has no ink", any, any},
+    // Loads, and every label is blank: Allegro loads no bitmaps.
+    {"bitmap-only.ttf", FontFault::unscalable, "bitmaps only", any, any},
+    // Every label is drawn half a line low.
+    {"no-line-height.ttf", FontFault::no_line_height, "line height at 20 px is 0 px", any, any},
+    // Every '7' is drawn as the font's box for a missing glyph.
+    {"missing-digit.ttf", FontFault::missing_glyph, "no glyph for '7'", any, any},
+    // Every label reads "utton #0 ... B".
+    {"backwards-kerning.ttf", FontFault::label_disordered,
+     "its 'u' would be drawn over or left of its 'B'", any, any},
+    // Every label reads "0#nottuB".
+    {"reversed-labels.ttf", FontFault::label_disordered, "\"Button #0\" would be garbled", any,
+     any},
+    // Every label is one blot.
+    {"zero-advances.ttf", FontFault::label_disordered, "\"Button #0\" would be garbled", any, any},
+    // FreeType loads its 'B' for minutes, the window frozen.
+    {"composite-bomb.ttf", FontFault::composite_too_large,
+     "glyph for 'B' is a composite of more than 64 glyph references", any, any},
+    {"composite-loop.ttf", FontFault::composite_loop,
+     "glyph for 'B' is a composite that refers "
+     "to itself",
+     any, any},
+    // FreeType gives up on every glyph, and Allegro draws none.
+    {"endless-hinting.ttf", FontFault::unloadable_glyph,
+     "cannot be loaded: its hinting instructions ran too long (FreeType error 139)", any, any},
+    // FreeType inflates a WOFF's tables in full when it opens it, however large they say
+    // they are: one of 1.9 MB took 1.5 GB.
+    {"compressed.woff", FontFault::not_sfnt, "it is a WOFF file", any, any},
+};
+
+// A test's name for the font: its file name without its extension, in underscores.
+inline std::string made_font_name(const MadeFont& f) {
+    std::string name = f.file;
+    name = name.substr(0, name.find('.'));
+    for (char& c : name) {
+        if (c == '-') c = '_';
+    }
+    return name;
+}
+
+inline void PrintTo(const MadeFont& f, std::ostream* os) {
+    *os << f.file;
+}
