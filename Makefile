@@ -8,7 +8,7 @@ MAKEFLAGS += --no-print-directory
 SANITIZE_DIR := build-sanitize
 
 .PHONY: all setup configure build run test test-sanitize memcheck check-windows check-clang \
-  check-debian13 web check-web bench bench-web format clean
+  check-debian13 web check-web package check-package bench bench-web format clean
 
 all: build
 
@@ -69,6 +69,15 @@ web:
 # The page checked in headless Chromium; WASM_ALLEGRO names the kit, CHROMIUM the browser.
 check-web:
 	@JOBS=$(JOBS) sh scripts/check-web.sh
+
+# The release files in build/packages/: the Debian package, the Windows zip and the page's
+# zip; MINGW_ALLEGRO and WASM_ALLEGRO name the kits.
+package:
+	@JOBS=$(JOBS) sh scripts/package.sh
+
+# The release files made, each proved where a user puts it, and made again alike elsewhere.
+check-package: build
+	@JOBS=$(JOBS) sh scripts/check-package.sh
 
 bench: build
 	@sh scripts/bench.sh

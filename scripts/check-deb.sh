@@ -13,7 +13,7 @@ if [ "$(id -u)" -ne 0 ]; then
   echo "check-deb: needs root, for debootstrap, chroot and mounts" >&2
   exit 1
 fi
-sh scripts/setup.sh package
+sh scripts/setup.sh check-package
 
 echo "check-deb: lintian ${deb#"$root"/}"
 lintian --fail-on error --info "$deb"

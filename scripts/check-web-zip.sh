@@ -8,7 +8,7 @@ root=$(cd "$(dirname "$0")/.." && pwd)
 cd "$root"
 zip=$(realpath "${1:?usage: sh scripts/check-web-zip.sh ZIP}")
 sh scripts/setup.sh web
-sh scripts/setup.sh package
+sh scripts/setup.sh check-package
 chromium=${CHROMIUM:-$(command -v chromium || true)}
 if [ -z "$chromium" ] || [ ! -x "$chromium" ]; then
   echo "check-web-zip: no Chromium (set CHROMIUM to one)" >&2

@@ -8,7 +8,7 @@ root=$(cd "$(dirname "$0")/.." && pwd)
 cd "$root"
 zip=$(realpath "${1:?usage: sh scripts/check-windows-zip.sh ZIP}")
 sh scripts/setup.sh windows
-sh scripts/setup.sh package
+sh scripts/setup.sh check-package
 
 work=$root/build/package/windows-check
 cleanup() {

@@ -6,7 +6,8 @@
 #                                        a README and the licences
 #   buttons-VERSION-web.zip              the page's files, a README and the licences
 # Each is the same bytes from the same tree: every date is the release's (the top entry of
-# packaging/changelog), entries are sorted, owners and modes fixed.
+# packaging/changelog), entries are sorted, owners and modes fixed. What it wrote, and
+# from which kits, is listed in build/package/release.env for the checks.
 #   sh scripts/package.sh [deb] [windows] [web]     (all three by default)
 set -eu
 root=$(cd "$(dirname "$0")/.." && pwd)
@@ -58,6 +59,9 @@ if [ "$version" != "$changelog_version" ]; then
 fi
 SOURCE_DATE_EPOCH=$(dpkg-parsechangelog -l packaging/changelog -S Timestamp)
 export SOURCE_DATE_EPOCH
+release=$work/release.env
+printf 'version=%s\nMINGW_ALLEGRO=%s\nWASM_ALLEGRO=%s\n' "$version" \
+  "$(realpath -m "$MINGW_ALLEGRO")" "$(realpath -m "$WASM_ALLEGRO")" >"$release"
 
 # Every file and folder under $1 stamped with the release's date, modes fixed.
 normalise() {
@@ -72,8 +76,10 @@ crlf() {
   sed 's/$/\r/' "$1" >"$2"
 }
 
+# Says where the artefact $2 of kind $1 went, and lists it for the checks.
 wrote() {
-  echo "package: wrote build/packages/${1##*/} ($(($(wc -c <"$1") / 1024)) KB)"
+  echo "$1=build/packages/${2##*/}" >>"$release"
+  echo "package: wrote build/packages/${2##*/} ($(($(wc -c <"$2") / 1024)) KB)"
 }
 
 deb() {
@@ -122,9 +128,9 @@ deb() {
     -e "s/@DEPENDS@/$depends/" packaging/deb/control.in >"$stage/DEBIAN/control"
   normalise "$stage/DEBIAN"
   deb=$out/buttons_${version}_$arch.deb
-  rm -f "$deb"
+  rm -f "$out"/buttons_*.deb
   dpkg-deb --root-owner-group -Zxz --build "$stage" "$deb" >/dev/null
-  wrote "$deb"
+  wrote deb "$deb"
 }
 
 # The names of the DLLs that $1 imports.
@@ -174,16 +180,27 @@ windows() {
   crlf "$work/README.txt" "$stage/README.txt"
   normalise "$stage"
   zip=$out/buttons-$version-windows-x86_64.zip
+  rm -f "$out"/buttons-*-windows-x86_64.zip
   python3 packaging/zip.py "$stage" "$zip" "$SOURCE_DATE_EPOCH"
-  wrote "$zip"
+  wrote windows "$zip"
 }
 
 web() {
+  sh scripts/setup.sh web
   JOBS=$jobs sh scripts/web.sh build build-web
   stage=$work/web
   rm -rf "$stage"
   # The page's files are what its build installs.
   cmake --install build-web --prefix "$stage" >/dev/null
+  # Emscripten's file packager gives the page's data a random UUID at every link, to know
+  # it again in a browser cache the page does not use; the release's is made from the
+  # script it is in.
+  find "$stage" -name '*.js' | while read -r js; do
+    blank='"package_uuid":"[0-9a-f-]*"'
+    uuid=$(sed "s/$blank/\"package_uuid\":\"\"/g" "$js" | sha256sum |
+      sed 's/^\(.\{8\}\)\(.\{4\}\)\(.\{4\}\)\(.\{4\}\)\(.\{12\}\).*/\1-\2-\3-\4-\5/')
+    sed -i "s/$blank/\"package_uuid\":\"$uuid\"/g" "$js"
+  done
   files=$(cd "$stage" && find . -type f | LC_ALL=C sort | sed 's|^\./|    |')
   mkdir -p "$stage/licenses"
   cp LICENSE "$stage/LICENSE.txt"
@@ -195,8 +212,9 @@ web() {
     awk -v files="$files" '$0 == "@FILES@" { print files; next } { print }' >"$stage/README.txt"
   normalise "$stage"
   zip=$out/buttons-$version-web.zip
+  rm -f "$out"/buttons-*-web.zip
   python3 packaging/zip.py "$stage" "$zip" "$SOURCE_DATE_EPOCH"
-  wrote "$zip"
+  wrote web "$zip"
 }
 
 for target in $targets; do
