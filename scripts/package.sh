@@ -35,8 +35,6 @@ done
 sh scripts/setup.sh package
 mkdir -p "$out" "$work"
 
-# The version is the project's (CMake's project()); the changelog's top entry must be
-# that version's, and gives the date every file is stamped with.
 # The Debian package's program is built with Debian's own flags, all hardening included.
 flags() {
   DEB_BUILD_MAINT_OPTIONS=hardening=+all dpkg-buildflags --get "$1"
@@ -50,6 +48,8 @@ cmake -S . -B "$linux" -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=OFF -DBUTTONS_
   echo "package: configuring $linux failed" >&2
   exit 1
 }
+# The version is the project's (CMake's project()); the changelog's top entry must be
+# that version's, and gives the date every file is stamped with.
 version=$(sed -n 's/^CMAKE_PROJECT_VERSION:STATIC=//p' "$linux/CMakeCache.txt")
 changelog_version=$(dpkg-parsechangelog -l packaging/changelog -S Version)
 if [ "$version" != "$changelog_version" ]; then
@@ -96,8 +96,13 @@ deb() {
   strip --remove-section=.comment --remove-section=.note "$stage/usr/bin/buttons"
   # Debian has the font in a package of its own: the package depends on it and links to
   # its file rather than carrying a copy.
-  font=$(realpath "$(sed -n 's/^LABEL_FONT:FILEPATH=//p' "$linux/CMakeCache.txt")")
-  font_package=$(dpkg -S "$font" | sed 's/:.*//')
+  font=$(sed -n 's/^LABEL_FONT:FILEPATH=//p' "$linux/CMakeCache.txt")
+  font_package=$( (dpkg -S "$(realpath -e "$font")" 2>/dev/null || true) | sed 's/:.*//')
+  if [ -z "$font_package" ]; then
+    echo "package: the label font, DejaVu Sans, comes from no Debian package here" \
+      "(found: ${font:-none}); install fonts-dejavu-core" >&2
+    exit 1
+  fi
   ln -sf "$(realpath -m --relative-to=/usr/share/buttons "$font")" \
     "$stage/usr/share/buttons/verdana.ttf"
   doc=$stage/usr/share/doc/buttons
@@ -120,9 +125,11 @@ deb() {
   }
   depends="$depends, $font_package"
   arch=$(dpkg --print-architecture)
-  # As dpkg-gencontrol counts it: a KiB a started KiB of each file, one for each other entry.
-  size=$(find "$stage" -type f -printf '%s\n' | awk '{ k += int(($1 + 1023) / 1024) } END { print k }')
-  size=$((size + $(find "$stage" ! -type f | wc -l)))
+  # As dpkg-gencontrol counts it: a KiB for every KiB begun of each file, and one for each
+  # folder and link.
+  size=$(find "$stage" -path "$stage/DEBIAN" -prune -o -type f -printf '%s\n' |
+    awk '{ k += int(($1 + 1023) / 1024) } END { print k }')
+  size=$((size + $(find "$stage" -path "$stage/DEBIAN" -prune -o ! -type f -print | wc -l)))
   (cd "$stage" && find usr -type f | LC_ALL=C sort | xargs md5sum) >"$stage/DEBIAN/md5sums"
   sed -e "s/@VERSION@/$version/" -e "s/@ARCH@/$arch/" -e "s/@INSTALLED_SIZE@/$size/" \
     -e "s/@DEPENDS@/$depends/" packaging/deb/control.in >"$stage/DEBIAN/control"
