@@ -165,7 +165,7 @@ windows() {
     pending=$next
   done
   cp "$built/verdana.ttf" "$stage/"
-  dlls=$(cd "$stage" && ls ./*.dll | sed 's|^\./|    |')
+  dlls=$(cd "$stage" && find . -name '*.dll' | LC_ALL=C sort | sed 's|^\./|    |')
 
   # The licences: the program's, the font's, the kit's (Allegro, and FreeType inside
   # allegro_ttf and buttons.exe), and Debian's notice for each package a runtime DLL is from.
