@@ -8,7 +8,7 @@ MAKEFLAGS += --no-print-directory
 SANITIZE_DIR := build-sanitize
 
 .PHONY: all setup configure build run test test-sanitize memcheck check-windows check-clang \
-  check-debian13 web check-web bench bench-web format clean help
+  check-debian13 web check-web package check-package bench bench-web format clean help
 
 all: build
 
@@ -74,6 +74,15 @@ web:
 check-web:
 	@JOBS=$(JOBS) sh scripts/check-web.sh
 
+# The release files in build/packages/: the Debian package, the Windows zip and the page's
+# zip; MINGW_ALLEGRO and WASM_ALLEGRO name the kits.
+package:
+	@JOBS=$(JOBS) sh scripts/package.sh
+
+# The release files made, each proved where a user puts it, and made again alike elsewhere.
+check-package: build
+	@JOBS=$(JOBS) sh scripts/check-package.sh
+
 bench: build
 	@sh scripts/bench.sh
 
@@ -105,6 +114,7 @@ help:
 	@echo "make bench-web:      the page's benchmark in headless Chromium"
 	@echo "make kits:           builds the Windows and WebAssembly Allegro kits from pinned sources into build-kits/"
 	@echo "make package:        writes the .deb, the Windows zip and the web zip into build/packages/"
+	@echo "make check-package:  each of the three proved where a user puts it (the .deb's check as root)"
 	@echo "make format:         formats the sources with clang-format"
 	@echo "make clean:          removes build/ and the other build folders"
 	@echo "make setup:          only installs the Debian packages the build and the tests need"

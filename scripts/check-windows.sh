@@ -2,13 +2,24 @@
 # `make check-windows`: cross-builds buttons.exe with MinGW-w64 and a MinGW build of
 # Allegro (MINGW_ALLEGRO, by default the shared kit beside the project), then runs the
 # Windows checks under Wine on an Xvfb of their own. Without a kit it skips, except in CI.
+#   sh scripts/check-windows.sh          build and check
+#   sh scripts/check-windows.sh build    build only: buttons.exe with its DLLs and font in
+#                                        build-windows (without a kit it fails)
 set -eu
 root=$(cd "$(dirname "$0")/.." && pwd)
 cd "$root"
+mode=${1:-check}
+case $mode in
+  check | build) ;;
+  *)
+    echo "usage: sh scripts/check-windows.sh [build]" >&2
+    exit 2
+    ;;
+esac
 kit=${MINGW_ALLEGRO:-$root/../shared/mingw-allegro}
 if [ ! -f "$kit/toolchain-mingw64.cmake" ]; then
   echo "check-windows: no MinGW Allegro kit at $kit (set MINGW_ALLEGRO to one)" >&2
-  if [ "${CI:-}" = true ]; then exit 1; fi
+  if [ "$mode" = build ] || [ "${CI:-}" = true ]; then exit 1; fi
   echo "check-windows: skipped"
   exit 0
 fi
@@ -26,6 +37,7 @@ cp "$kit"/bin/*.dll "$out"/
 for dll in libstdc++-6.dll libgcc_s_seh-1.dll libwinpthread-1.dll; do
   x86_64-w64-mingw32-strip -o "$out/$dll" "$($cc -print-file-name=$dll)"
 done
+if [ "$mode" = build ]; then exit 0; fi
 
 # A Wine prefix of the check's own, made once (about 15 s) and kept in the build folder.
 export WINEPREFIX="$root/$out/wine" WINEDEBUG=-all WINEDLLOVERRIDES="mscoree=;mshtml="

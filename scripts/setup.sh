@@ -3,8 +3,10 @@
 # lacks; with "bench" also what the benchmark's profile needs, with "memcheck" valgrind,
 # with "format" clang-format, with "clang" the clang compiler, with "windows" MinGW-w64 and
 # Wine, with "debian13" debootstrap, with "web" Emscripten, Chromium, fontTools and node
-# with the node packages of package-lock.json. Does nothing (and asks for nothing) when all
-# is present. Off Debian it installs nothing: it names what the profile needs and lacks.
+# with the node packages of package-lock.json, with "package" dpkg's tools for the
+# release files, with "check-package" also what checks them (lintian, desktop-file-utils,
+# unzip, debootstrap). Does nothing (and asks for nothing) when all is present. Off Debian
+# it installs nothing: it names what the profile needs and lacks.
 # apt's own output goes to build/setup.log, shown only when a step fails; the install
 # shows its progress.
 set -eu
@@ -24,6 +26,8 @@ case "${1:-}" in
   clang) packages="$packages clang" ;;
   windows) packages="$packages g++-mingw-w64-x86-64-posix wine wine64 xauth" ;;
   debian13) packages="$packages debootstrap git" ;;
+  package) packages="$packages dpkg-dev" ;;
+  check-package) packages="$packages dpkg-dev lintian desktop-file-utils unzip debootstrap" ;;
   web)
     packages="$packages emscripten chromium python3-fonttools"
     # Any node 18 or later serves; Debian's comes only where none is installed, as its npm
@@ -67,6 +71,9 @@ if ! command -v dpkg-query >/dev/null 2>&1 || ! command -v apt-get >/dev/null 2>
     clang) needs="$needs cmd:clang++" ;;
     windows) needs="$needs pc:gtest $tools cmd:x86_64-w64-mingw32-g++-posix cmd:wine cmd:xvfb-run" ;;
     debian13) needs="$needs cmd:debootstrap cmd:git" ;;
+    package) needs="$needs cmd:dpkg-deb cmd:dpkg-shlibdeps" ;;
+    check-package) needs="$needs cmd:dpkg-deb cmd:dpkg-shlibdeps cmd:lintian
+      cmd:desktop-file-validate cmd:unzip cmd:debootstrap" ;;
     web) needs="$needs cmd:emcc cmd:chromium cmd:node cmd:npm" ;;
   esac
   absent=""

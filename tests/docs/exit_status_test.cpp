@@ -1,5 +1,5 @@
-// The exit statuses are defined once, in src/exit_status.h; the README's table and the
-// words `make run` gives them must name exactly the same statuses.
+// The exit statuses are defined once, in src/exit_status.h; the README's table, the man
+// page's list and the words `make run` gives them must name exactly the same statuses.
 #include <gtest/gtest.h>
 
 #include <fstream>
@@ -37,11 +37,20 @@ std::string readme_status_section() {
     return readme.substr(start, readme.find("\n## ", start + 1) - start);
 }
 
-TEST(ExitStatus, TheReadmeAndMakeRunNameExactlyTheStatusesTheProgramHas) {
+// The man page's list under its EXIT STATUS heading, up to the next heading.
+std::string man_status_section() {
+    const std::string page = read_source("packaging/buttons.1.in");
+    const size_t start = page.find("\n.SH EXIT STATUS");
+    if (start == std::string::npos) return {};
+    return page.substr(start, page.find("\n.SH ", start + 1) - start);
+}
+
+TEST(ExitStatus, TheReadmeTheManPageAndMakeRunNameExactlyTheStatusesTheProgramHas) {
     const std::set<int> program =
         numbers(read_source("src/exit_status.h"), R"(^\s*exit_\w+ = (\d+),)");
     ASSERT_FALSE(program.empty()) << "no statuses found in src/exit_status.h";
     EXPECT_EQ(numbers(readme_status_section(), R"(^\| (\d+) \|)"), program) << "README.md";
+    EXPECT_EQ(numbers(man_status_section(), R"(^\.B (\d+)$)"), program) << "packaging/buttons.1.in";
     // make run explains every status but success.
     std::set<int> failures = program;
     failures.erase(0);

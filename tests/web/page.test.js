@@ -1,6 +1,9 @@
 // The program's page in headless Chromium, served as `make web` serves it, with presses and
 // keys sent through the DevTools protocol: what it prints, shows, paints and how it ends.
-// BUTTONS_WEB_DIR names the built page's folder (build-web by default).
+// BUTTONS_WEB_DIR names the built page's folder (build-web by default), which the check
+// serves itself. BUTTONS_WEB_URL, where set, is the page's address on another server (the
+// web release unpacked behind a static server), and the page is checked there instead; the
+// check's own page, with the labels drawn apart, still comes from BUTTONS_WEB_DIR.
 "use strict";
 const { test, before, after } = require("node:test");
 const assert = require("node:assert/strict");
@@ -30,6 +33,7 @@ function linesFor(numbers) {
 let server;
 let browser;
 let pageUrl;
+let builtUrl;
 
 before(async () => {
   assert.ok(fs.existsSync(path.join(folder, "buttons.html")), `no page in ${folder}; build it first`);
@@ -37,7 +41,8 @@ before(async () => {
   assert.ok(chromium, "no Chromium on PATH; set CHROMIUM to one");
   const served = await serve(folder, 0);
   server = served.server;
-  pageUrl = `http://127.0.0.1:${served.port}/buttons.html`;
+  builtUrl = `http://127.0.0.1:${served.port}/buttons.html`;
+  pageUrl = process.env.BUTTONS_WEB_URL || builtUrl;
   browser = await launch(chromium);
 });
 
@@ -117,7 +122,7 @@ test("the buttons' greys, outlines and labels", async (t) => {
       if (labels.size === 10) resolve();
     });
   });
-  await reference.goto(new URL("tests/web/label_reference.html", pageUrl).href);
+  await reference.goto(new URL("tests/web/label_reference.html", builtUrl).href);
   let timer;
   const late = new Promise((resolve) => (timer = setTimeout(resolve, web.patience)));
   await Promise.race([allLabels, late]);

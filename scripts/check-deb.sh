@@ -1,0 +1,87 @@
+#!/bin/sh
+# The Debian package where a user puts it: lintian and desktop-file-validate on it, then
+# installed with apt into a fresh minimal Debian 12, which must bring every library it
+# needs by itself; there the program is started as its desktop entry says and its man page
+# read (tests/deb); then it is removed, and must leave nothing behind. Whatever happens,
+# the Debian made for it is unmounted and removed. Needs root (debootstrap, chroot, mounts).
+#   sh scripts/check-deb.sh DEB
+set -eu
+root=$(cd "$(dirname "$0")/.." && pwd)
+cd "$root"
+deb=$(realpath "${1:?usage: sh scripts/check-deb.sh DEB}")
+if [ "$(id -u)" -ne 0 ]; then
+  echo "check-deb: needs root, for debootstrap, chroot and mounts" >&2
+  exit 1
+fi
+sh scripts/setup.sh check-package
+
+echo "check-deb: lintian ${deb#"$root"/}"
+lintian --fail-on error --info "$deb"
+entry=$(mktemp -d)
+dpkg-deb --fsys-tarfile "$deb" | tar -xOf - ./usr/share/applications/buttons.desktop \
+  >"$entry/buttons.desktop"
+valid=0
+desktop-file-validate "$entry/buttons.desktop" || valid=$?
+rm -r "$entry"
+if [ "$valid" -ne 0 ]; then
+  echo "check-deb: desktop-file-validate refuses the desktop entry" >&2
+  exit 1
+fi
+echo "check-deb: lintian finds no error, desktop-file-validate nothing wrong in the desktop entry"
+
+. scripts/debian-root.sh
+debian_work=$root/build/package/debian12
+debian_root=$debian_work/root
+debian_in_memory=yes
+debian_root_traps
+# man-db, which `man buttons` needs, as on any desktop; the package itself needs none.
+debian_root_make check-deb bookworm "$root/build/package/debian12.log" --include=man-db
+
+# Every file of the root, but what apt, dpkg and man-db keep for themselves and the user's
+# own (the home folder, where Mesa caches the shaders it compiled for the program).
+root_files() {
+  (cd "$debian_root" && find . -xdev \
+    \( -path ./proc -o -path ./sys -o -path ./dev -o -path ./tmp -o -path ./var/lib/apt \
+    -o -path ./var/lib/dpkg -o -path ./var/cache -o -path ./var/log -o -path ./root \) \
+    -prune -o -print) | LC_ALL=C sort
+}
+root_packages() {
+  chroot "$debian_root" dpkg-query -W -f='${Package} ${Version}\n' | LC_ALL=C sort
+}
+
+log=$root/build/package/debian12-apt.log
+name=${deb##*/}
+cp "$deb" "$debian_root/tmp/"
+debian_root_run 'apt-get update -q' >"$log" 2>&1 || {
+  cat "$log" >&2
+  echo "check-deb: apt-get update failed in the new Debian" >&2
+  exit 1
+}
+root_files >"$debian_work/files-before"
+root_packages >"$debian_work/packages-before"
+
+echo "check-deb: apt-get install ./$name there, without recommended packages" \
+  "(log: build/package/debian12-apt.log)"
+debian_root_run "apt-get install -y -q --no-install-recommends ./tmp/$name" >>"$log" 2>&1 || {
+  cat "$log" >&2
+  echo "check-deb: the package did not install" >&2
+  exit 1
+}
+echo "check-deb: it brought $(($(root_packages | wc -l) - $(wc -l <"$debian_work/packages-before") - 1)) packages"
+
+BUTTONS_DEB_ROOT=$debian_root debian_group build/tests/deb_tests
+
+echo "check-deb: apt-get purge --autoremove buttons"
+debian_root_run 'apt-get purge -y -q --autoremove buttons' >>"$log" 2>&1 || {
+  cat "$log" >&2
+  echo "check-deb: the package could not be removed" >&2
+  exit 1
+}
+if ! root_files | cmp -s - "$debian_work/files-before" ||
+  ! root_packages | cmp -s - "$debian_work/packages-before"; then
+  echo "check-deb: after removal the root is not as it was before the package came:" >&2
+  root_files | diff "$debian_work/files-before" - >&2 || true
+  root_packages | diff "$debian_work/packages-before" - >&2 || true
+  exit 1
+fi
+echo "check-deb: removed, with every package it brought, and nothing left behind"

@@ -1,0 +1,94 @@
+# Sourced by the checks that make a minimal Debian with debootstrap and work inside it
+# (check-debian13.sh, check-deb.sh): the mirror, the root and its mounts, runs that an
+# interrupt ends whole, and a clean-up that happens whatever happens and never reaches
+# through a mount. The caller sets debian_work (a folder of its own, made and removed
+# here) and debian_root (the root, inside it), then calls debian_root_traps. With
+# debian_in_memory=yes the work folder is a tmpfs, where debootstrap and apt run about
+# three times as fast as on a disk that dpkg's syncs wait for.
+
+# Unmounts what the root has mounted and the tmpfs under it, then removes the work folder.
+debian_root_cleanup() {
+  for fs in "$debian_root/dev" "$debian_root/sys" "$debian_root/proc" "$debian_work"; do
+    if mountpoint -q "$fs" 2>/dev/null; then
+      umount -R "$fs" || umount -lR "$fs"
+    fi
+  done
+  # Never deletes through a mount that is somehow still there.
+  rm -rf --one-file-system "$debian_work"
+}
+
+# The run in progress has a process group of its own, so that an interrupt ends all of it
+# (apt, a build, Xvfb) before the mounts go.
+debian_child=""
+debian_root_interrupted() {
+  if [ -n "$debian_child" ]; then
+    kill -TERM "-$debian_child" 2>/dev/null || true
+    # dpkg may hold on to finish a package; after ten seconds it is not asked again.
+    for _ in 1 2 3 4 5 6 7 8 9 10; do
+      kill -0 "-$debian_child" 2>/dev/null || break
+      sleep 1
+    done
+    kill -KILL "-$debian_child" 2>/dev/null || true
+    wait "$debian_child" 2>/dev/null || true
+  fi
+  exit 130
+}
+
+# Clears what an earlier run left, and cleans up at the end, on failure and on interrupt.
+debian_root_traps() {
+  debian_root_cleanup
+  trap debian_root_cleanup EXIT
+  trap debian_root_interrupted INT TERM HUP
+}
+
+# debian_root_make NAME SUITE LOG [DEBOOTSTRAP OPTION...]: a minimal Debian SUITE made in
+# debian_root from the mirror this machine's own packages come from (the project names
+# none), with this machine's name servers and /proc, /sys and /dev mounted. NAME begins
+# its messages; debootstrap's output goes to LOG, shown if it fails.
+debian_root_make() {
+  debian_name=$1 debian_suite=$2 debian_log=$3
+  shift 3
+  debian_mirror=$(sed -n -e 's/^URIs: *\([^ ]*\/debian\/*\)\( .*\)*$/\1/p' \
+    -e 's/^deb  *\(\[[^]]*\]  *\)*\([^ ]*\/debian\/*\) .*/\2/p' \
+    /etc/apt/sources.list.d/*.sources /etc/apt/sources.list 2>/dev/null | head -n 1)
+  if [ -z "$debian_mirror" ]; then
+    echo "$debian_name: no Debian mirror in this machine's apt sources" \
+      "(/etc/apt/sources.list or /etc/apt/sources.list.d/*.sources); configure one first" >&2
+    exit 1
+  fi
+  echo "$debian_name: making a minimal Debian $debian_suite from $debian_mirror" \
+    "(log: ${debian_log#"$PWD"/})"
+  mkdir -p "$debian_work" "$(dirname "$debian_log")"
+  if [ "${debian_in_memory:-}" = yes ]; then
+    mount -t tmpfs -o mode=755 tmpfs "$debian_work"
+  fi
+  if ! debootstrap --variant=minbase "$@" "$debian_suite" "$debian_root" "$debian_mirror" \
+    >"$debian_log" 2>&1; then
+    cat "$debian_log" >&2
+    echo "$debian_name: debootstrap failed" >&2
+    exit 1
+  fi
+  cp /etc/resolv.conf "$debian_root/etc/resolv.conf"
+  mount -t proc proc "$debian_root/proc"
+  mount -t sysfs sys "$debian_root/sys"
+  mount --rbind /dev "$debian_root/dev"
+  mount --make-rslave "$debian_root/dev"
+}
+
+# debian_group COMMAND [ARG...]: runs the command in a process group of its own, which an
+# interrupt ends whole, and returns its status.
+debian_group() {
+  setsid "$@" &
+  debian_child=$!
+  debian_status=0
+  wait "$debian_child" || debian_status=$?
+  debian_child=""
+  return "$debian_status"
+}
+
+# debian_root_run SCRIPT: runs the shell script inside the root as on a fresh machine: as
+# root, in an environment of its own.
+debian_root_run() {
+  debian_group chroot "$debian_root" /usr/bin/env -i PATH=/usr/sbin:/usr/bin:/sbin:/bin \
+    HOME=/root LANG=C.UTF-8 /bin/sh -c "$1"
+}

@@ -1,0 +1,229 @@
+#!/bin/sh
+# `make package`: the release files, written into build/packages/:
+#   buttons_VERSION_ARCH.deb             the Debian package (dpkg-deb, dependencies from
+#                                        dpkg-shlibdeps)
+#   buttons-VERSION-windows-x86_64.zip   buttons.exe with every DLL it loads, its font,
+#                                        a README and the licences
+#   buttons-VERSION-web.zip              the page's files, a README and the licences
+# Each is the same bytes from the same tree: every date is the release's (the top entry of
+# packaging/changelog), entries are sorted, owners and modes fixed. What it wrote, and
+# from which kits, is listed in build/package/release.env for the checks.
+#   sh scripts/package.sh [deb] [windows] [web]     (all three by default)
+set -eu
+root=$(cd "$(dirname "$0")/.." && pwd)
+cd "$root"
+
+# The MinGW and WebAssembly Allegro kits the Windows program and the page are built against,
+# handed on to the scripts that build them.
+MINGW_ALLEGRO=${MINGW_ALLEGRO:-$root/../shared/mingw-allegro}
+WASM_ALLEGRO=${WASM_ALLEGRO:-$root/../shared/wasm-allegro}
+export MINGW_ALLEGRO WASM_ALLEGRO
+
+out=$root/build/packages
+work=$root/build/package
+jobs=${JOBS:-2}
+targets=${*:-deb windows web}
+for target in $targets; do
+  case $target in
+    deb | windows | web) ;;
+    *)
+      echo "usage: sh scripts/package.sh [deb] [windows] [web]" >&2
+      exit 2
+      ;;
+  esac
+done
+sh scripts/setup.sh package
+mkdir -p "$out" "$work"
+
+# The Debian package's program is built with Debian's own flags, all hardening included.
+flags() {
+  DEB_BUILD_MAINT_OPTIONS=hardening=+all dpkg-buildflags --get "$1"
+}
+linux=$work/linux
+cmake -S . -B "$linux" -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=OFF -DBUTTONS_TOOLS=OFF \
+  -DCMAKE_INSTALL_PREFIX=/usr -DCMAKE_C_FLAGS="$(flags CFLAGS) $(flags CPPFLAGS)" \
+  -DCMAKE_CXX_FLAGS="$(flags CXXFLAGS) $(flags CPPFLAGS)" \
+  -DCMAKE_EXE_LINKER_FLAGS="$(flags LDFLAGS)" >"$work/linux-configure.log" 2>&1 || {
+  cat "$work/linux-configure.log" >&2
+  echo "package: configuring $linux failed" >&2
+  exit 1
+}
+# The version is the project's (CMake's project()); the changelog's top entry must be
+# that version's, and gives the date every file is stamped with.
+version=$(sed -n 's/^CMAKE_PROJECT_VERSION:STATIC=//p' "$linux/CMakeCache.txt")
+changelog_version=$(dpkg-parsechangelog -l packaging/changelog -S Version)
+if [ "$version" != "$changelog_version" ]; then
+  echo "package: the project is version $version, but packaging/changelog's top entry is" \
+    "$changelog_version; add an entry for $version" >&2
+  exit 1
+fi
+SOURCE_DATE_EPOCH=$(dpkg-parsechangelog -l packaging/changelog -S Timestamp)
+export SOURCE_DATE_EPOCH
+release=$work/release.env
+printf 'version=%s\nMINGW_ALLEGRO=%s\nWASM_ALLEGRO=%s\n' "$version" \
+  "$(realpath -m "$MINGW_ALLEGRO")" "$(realpath -m "$WASM_ALLEGRO")" >"$release"
+
+# Every file and folder under $1 stamped with the release's date, modes fixed.
+normalise() {
+  find "$1" -type d -exec chmod 755 {} +
+  find "$1" -type f -perm /111 -exec chmod 755 {} +
+  find "$1" -type f ! -perm /111 -exec chmod 644 {} +
+  find "$1" -exec touch -h -d "@$SOURCE_DATE_EPOCH" {} +
+}
+
+# A text file with Windows line ends, which every Windows editor shows as lines.
+crlf() {
+  sed 's/$/\r/' "$1" >"$2"
+}
+
+# Says where the artefact $2 of kind $1 went, and lists it for the checks.
+wrote() {
+  echo "$1=build/packages/${2##*/}" >>"$release"
+  echo "package: wrote build/packages/${2##*/} ($(($(wc -c <"$2") / 1024)) KB)"
+}
+
+deb() {
+  cmake --build "$linux" -j "$jobs"
+  # Laid out as Debian's tools expect: the package's files in debian/buttons beside a
+  # debian/control that names it.
+  rm -rf "$work/deb"
+  mkdir -p "$work/deb/debian"
+  printf 'Source: buttons\n\nPackage: buttons\nArchitecture: any\n' >"$work/deb/debian/control"
+  stage=$work/deb/debian/buttons
+  DESTDIR=$stage cmake --install "$linux" >/dev/null
+  mkdir "$stage/DEBIAN"
+  # Stripped as Debian's tools strip a program.
+  strip --remove-section=.comment --remove-section=.note "$stage/usr/bin/buttons"
+  # Debian has the font in a package of its own: the package depends on it and links to
+  # its file rather than carrying a copy.
+  font=$(sed -n 's/^LABEL_FONT:FILEPATH=//p' "$linux/CMakeCache.txt")
+  font_package=$( (dpkg -S "$(realpath -e "$font")" 2>/dev/null || true) | sed 's/:.*//')
+  if [ -z "$font_package" ]; then
+    echo "package: the label font, DejaVu Sans, comes from no Debian package here" \
+      "(found: ${font:-none}); install fonts-dejavu-core" >&2
+    exit 1
+  fi
+  ln -sf "$(realpath -m --relative-to=/usr/share/buttons "$font")" \
+    "$stage/usr/share/buttons/verdana.ttf"
+  doc=$stage/usr/share/doc/buttons
+  # Debian's layout: compressed man page and changelog, one copyright file for all.
+  gzip -9n "$stage/usr/share/man/man1/buttons.1"
+  gzip -9n <packaging/changelog >"$doc/changelog.gz"
+  {
+    cat packaging/deb/copyright.head
+    sed -e 's/^$/./' -e 's/^/ /' LICENSE
+  } >"$doc/copyright"
+  rm "$doc/LICENSE" "$doc/DejaVu.txt"
+  normalise "$stage"
+
+  # The libraries the program links, as the Debian packages that provide them.
+  depends=$(cd "$work/deb" && dpkg-shlibdeps -O -edebian/buttons/usr/bin/buttons |
+    sed -n 's/^shlibs:Depends=//p')
+  [ -n "$depends" ] || {
+    echo "package: dpkg-shlibdeps found no dependencies of buttons" >&2
+    exit 1
+  }
+  depends="$depends, $font_package"
+  arch=$(dpkg --print-architecture)
+  # As dpkg-gencontrol counts it: a KiB for every KiB begun of each file, and one for each
+  # folder and link.
+  size=$(find "$stage" -path "$stage/DEBIAN" -prune -o -type f -printf '%s\n' |
+    awk '{ k += int(($1 + 1023) / 1024) } END { print k }')
+  size=$((size + $(find "$stage" -path "$stage/DEBIAN" -prune -o ! -type f -print | wc -l)))
+  (cd "$stage" && find usr -type f | LC_ALL=C sort | xargs md5sum) >"$stage/DEBIAN/md5sums"
+  sed -e "s/@VERSION@/$version/" -e "s/@ARCH@/$arch/" -e "s/@INSTALLED_SIZE@/$size/" \
+    -e "s/@DEPENDS@/$depends/" packaging/deb/control.in >"$stage/DEBIAN/control"
+  normalise "$stage/DEBIAN"
+  deb=$out/buttons_${version}_$arch.deb
+  rm -f "$out"/buttons_*.deb
+  dpkg-deb --root-owner-group -Zxz --build "$stage" "$deb" >/dev/null
+  wrote deb "$deb"
+}
+
+# The names of the DLLs that $1 imports.
+imports() {
+  x86_64-w64-mingw32-objdump -p "$1" | sed -n 's/^[[:space:]]*DLL Name: //p'
+}
+
+windows() {
+  JOBS=$jobs sh scripts/check-windows.sh build
+  built=$root/build-windows
+  stage=$work/windows
+  rm -rf "$stage"
+  mkdir -p "$stage/licenses"
+  # buttons.exe and, taken from beside it, every DLL it loads directly or through another;
+  # the rest are Windows' own. Stripping stamps each with the release's date.
+  x86_64-w64-mingw32-strip -o "$stage/buttons.exe" "$built/buttons.exe"
+  pending=$(imports "$stage/buttons.exe")
+  while [ -n "$pending" ]; do
+    next=""
+    for dll in $pending; do
+      [ -f "$built/$dll" ] && [ ! -f "$stage/$dll" ] || continue
+      x86_64-w64-mingw32-strip -o "$stage/$dll" "$built/$dll"
+      next="$next $(imports "$stage/$dll")"
+    done
+    pending=$next
+  done
+  cp "$built/verdana.ttf" "$stage/"
+  dlls=$(cd "$stage" && find . -name '*.dll' | LC_ALL=C sort | sed 's|^\./|    |')
+
+  # The licences: the program's, the font's, the kit's (Allegro, and FreeType inside
+  # allegro_ttf and buttons.exe), and Debian's notice for each package a runtime DLL is from.
+  crlf LICENSE "$stage/LICENSE.txt"
+  crlf packaging/licenses/DejaVu.txt "$stage/licenses/DejaVu.txt"
+  (cd "$MINGW_ALLEGRO/licenses" && find . -type f) | while read -r file; do
+    mkdir -p "$(dirname "$stage/licenses/$file")"
+    crlf "$MINGW_ALLEGRO/licenses/$file" "$stage/licenses/$file"
+  done
+  cc=x86_64-w64-mingw32-g++-posix
+  for dll in libstdc++-6.dll libgcc_s_seh-1.dll libwinpthread-1.dll; do
+    [ -f "$stage/$dll" ] || continue
+    package=$(dpkg -S "$(realpath "$($cc -print-file-name=$dll)")" | sed 's/:.*//')
+    crlf "/usr/share/doc/$package/copyright" "$stage/licenses/$package.txt"
+  done
+
+  sed -e "s/@VERSION@/$version/" packaging/windows/README.txt |
+    awk -v dlls="$dlls" '$0 == "@DLLS@" { print dlls; next } { print }' >"$work/README.txt"
+  crlf "$work/README.txt" "$stage/README.txt"
+  normalise "$stage"
+  zip=$out/buttons-$version-windows-x86_64.zip
+  rm -f "$out"/buttons-*-windows-x86_64.zip
+  python3 packaging/zip.py "$stage" "$zip" "$SOURCE_DATE_EPOCH"
+  wrote windows "$zip"
+}
+
+web() {
+  sh scripts/setup.sh web
+  JOBS=$jobs sh scripts/web.sh build build-web
+  stage=$work/web
+  rm -rf "$stage"
+  # The page's files are what its build installs.
+  cmake --install build-web --prefix "$stage" >/dev/null
+  # Emscripten's file packager gives the page's data a random UUID at every link, to know
+  # it again in a browser cache the page does not use; the release's is made from the
+  # script it is in.
+  find "$stage" -name '*.js' | while read -r js; do
+    blank='"package_uuid":"[0-9a-f-]*"'
+    uuid=$(sed "s/$blank/\"package_uuid\":\"\"/g" "$js" | sha256sum |
+      sed 's/^\(.\{8\}\)\(.\{4\}\)\(.\{4\}\)\(.\{4\}\)\(.\{12\}\).*/\1-\2-\3-\4-\5/')
+    sed -i "s/$blank/\"package_uuid\":\"$uuid\"/g" "$js"
+  done
+  files=$(cd "$stage" && find . -type f | LC_ALL=C sort | sed 's|^\./|    |')
+  mkdir -p "$stage/licenses"
+  cp LICENSE "$stage/LICENSE.txt"
+  cp packaging/licenses/DejaVu.txt "$stage/licenses/"
+  cp -R "$WASM_ALLEGRO/licenses/." "$stage/licenses/"
+  # The C and C++ libraries and the runtime that Emscripten compiles into the page.
+  cp /usr/share/doc/emscripten/copyright "$stage/licenses/Emscripten.txt"
+  sed -e "s/@VERSION@/$version/" packaging/web/README.txt |
+    awk -v files="$files" '$0 == "@FILES@" { print files; next } { print }' >"$stage/README.txt"
+  normalise "$stage"
+  zip=$out/buttons-$version-web.zip
+  rm -f "$out"/buttons-*-web.zip
+  python3 packaging/zip.py "$stage" "$zip" "$SOURCE_DATE_EPOCH"
+  wrote web "$zip"
+}
+
+for target in $targets; do
+  $target
+done
