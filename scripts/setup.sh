@@ -2,9 +2,10 @@
 # Installs from Debian's packages whatever the build and the tests need and this machine
 # lacks; with "bench" also what the benchmark's profile needs, with "memcheck" valgrind,
 # with "format" clang-format, with "clang" the clang compiler, with "windows" MinGW-w64 and
-# Wine, with "debian13" debootstrap, with "web" Emscripten, Chromium, fontTools and node
-# with the node packages of package-lock.json. Does nothing (and asks for nothing) when all
-# is present. Off Debian it installs nothing: it names what the profile needs and lacks.
+# Wine, with "debian13" debootstrap, with "web" Emscripten, Chromium, Firefox ESR, fontTools
+# and node with the node packages of package-lock.json. Does nothing (and asks for nothing)
+# when all is present. Off Debian it installs nothing: it names what the profile needs and
+# lacks.
 # apt's own output goes to build/setup.log, shown only when a step fails.
 set -eu
 cd "$(dirname "$0")/.."
@@ -24,7 +25,7 @@ case "${1:-}" in
   windows) packages="$packages g++-mingw-w64-x86-64-posix wine wine64 xauth" ;;
   debian13) packages="$packages debootstrap git" ;;
   web)
-    packages="$packages emscripten chromium python3-fonttools"
+    packages="$packages emscripten chromium firefox-esr python3-fonttools"
     # Any node 18 or later serves; Debian's comes only where none is installed, as its npm
     # conflicts with the npm that other builds of node bring.
     command -v node >/dev/null 2>&1 || packages="$packages nodejs"
@@ -32,12 +33,15 @@ case "${1:-}" in
     ;;
 esac
 
-# The node packages the browser check and benchmark drive Chromium with, exactly as locked.
+# The node packages the browser check and benchmark drive the browsers with, exactly as
+# locked: npm ci unless each is there in the version package.json names.
 node_packages() {
   [ "${1:-}" = web ] || return 0
-  want=$(sed -n 's/.*"puppeteer-core": *"\([^"]*\)".*/\1/p' package.json)
-  have=$(node -p 'require("./node_modules/puppeteer-core/package.json").version' 2>/dev/null || true)
-  [ "$have" = "$want" ] && return 0
+  node -e '
+    const wanted = require("./package.json").devDependencies;
+    for (const [name, version] of Object.entries(wanted)) {
+      if (require(`./node_modules/${name}/package.json`).version !== version) process.exit(1);
+    }' 2>/dev/null && return 0
   mkdir -p build
   echo "setup: installing the node packages of package-lock.json (npm ci)"
   if ! npm ci --ignore-scripts --no-audit --no-fund >build/npm.log 2>&1; then
@@ -63,7 +67,7 @@ if ! command -v dpkg-query >/dev/null 2>&1 || ! command -v apt-get >/dev/null 2>
     clang) needs="$needs cmd:clang++" ;;
     windows) needs="$needs pc:gtest $tools cmd:x86_64-w64-mingw32-g++-posix cmd:wine cmd:xvfb-run" ;;
     debian13) needs="$needs cmd:debootstrap cmd:git" ;;
-    web) needs="$needs cmd:emcc cmd:chromium cmd:node cmd:npm" ;;
+    web) needs="$needs cmd:emcc cmd:chromium cmd:firefox-esr cmd:Xvfb cmd:node cmd:npm" ;;
   esac
   absent=""
   for need in $needs; do
