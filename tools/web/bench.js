@@ -124,14 +124,14 @@ async function main() {
   if (!chromium) throw new Error("no Chromium on PATH; set CHROMIUM to one");
 
   const servers = [];
-  const address = async (dir, file) => {
-    const { server, port } = await serve(dir, 0);
+  const address = async (dir, file, files) => {
+    const { server, port } = await serve(dir, 0, files);
     servers.push(server);
     return `http://127.0.0.1:${port}/${file}`;
   };
   const pages = {
     buttons: await address(pageDir, "buttons.html"),
-    floor: await address(__dirname, "floor.html"),
+    floor: await address(__dirname, "floor.html", ["floor.html"]),
     released: await address(releasedDir, "buttons.html"),
   };
   const names = Object.keys(pages);
