@@ -135,15 +135,18 @@ function idleFrames(view, seconds) {
 }
 
 // Lets the page run for `count` of the browser's frames, so that whatever it had to do has
-// been done, when nothing can be waited for instead.
+// been done, when nothing can be waited for instead; a browser that stops giving frames
+// ends the wait at lineWait.
 function letFramesPass(view, count) {
   return view.page.evaluate(
-    (n) =>
+    (n, ms) =>
       new Promise((resolve) => {
+        setTimeout(resolve, ms);
         const step = () => (--n <= 0 ? resolve() : requestAnimationFrame(step));
         requestAnimationFrame(step);
       }),
-    count
+    count,
+    lineWait
   );
 }
 
