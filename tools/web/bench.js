@@ -70,11 +70,8 @@ async function measure(chromium, url, transfers) {
       timeout: web.patience,
     });
     const firstFrame = await page.evaluate(() => performance.getEntriesByName("first frame")[0].startTime);
-    const canvas = await page.$eval("#canvas", (c) => {
-      const r = c.getBoundingClientRect();
-      return { x: r.x, y: r.y };
-    });
-    const view = { page, canvas };
+    const view = { page };
+    await web.measureCanvas(view);
 
     // Idle: let start-up settle, then the frames and CPU time over a few seconds.
     await sleep(2000);
