@@ -116,7 +116,8 @@ function startXvfb() {
       { stdio: ["ignore", "ignore", "pipe", "pipe"] });
     let said = "";
     let errors = "";
-    const end = () => xvfb.kill("SIGKILL");
+    // Asked to end, Xvfb removes its lock file and socket, so the number is free again.
+    const end = () => xvfb.kill("SIGTERM");
     running.add(end);
     const fail = (why) => {
       running.delete(end);
