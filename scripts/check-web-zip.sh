@@ -49,5 +49,6 @@ fi
 for page in buttons.html "$sub/buttons.html"; do
   url=http://127.0.0.1:$port/$page
   echo "check-web-zip: ${zip#"$root"/} unzipped and served by python3 -m http.server: $url"
-  BUTTONS_WEB_URL=$url CHROMIUM=$chromium node --test tests/web/
+  BUTTONS_WEB_URL=$url CHROMIUM=$chromium node --test tests/web/chromium.test.js \
+    tests/web/firefox.test.js
 done

@@ -1,6 +1,8 @@
 #!/bin/sh
-# `make check-web`: the page built into build-web/, then checked in headless Chromium
-# (tests/web). Without a WebAssembly Allegro kit or a Chromium it skips, except in CI.
+# `make check-web`: the page built into build-web/, then checked in headless Chromium and in
+# Firefox ESR on a virtual display (tests/web), and its server met with bad requests.
+# Without a WebAssembly Allegro kit or a Chromium it skips, and without a Firefox it checks
+# in Chromium alone, except in CI.
 set -eu
 root=$(cd "$(dirname "$0")/.." && pwd)
 cd "$root"
@@ -18,6 +20,13 @@ kit=${WASM_ALLEGRO:-$root/../shared/wasm-allegro}
 sh scripts/setup.sh web
 chromium=${CHROMIUM:-$(command -v chromium || true)}
 [ -n "$chromium" ] && [ -x "$chromium" ] || skip "no Chromium (set CHROMIUM to one)"
+firefox=${FIREFOX:-$(command -v firefox-esr || true)}
+if [ -z "$firefox" ] || [ ! -x "$firefox" ]; then
+  echo "check-web: no Firefox (set FIREFOX to one)" >&2
+  if [ "${CI:-}" = true ]; then exit 1; fi
+  echo "check-web: checking in Chromium alone"
+  export BUTTONS_WEB_FIREFOX=skip
+fi
 
 TARGETS=label_reference sh scripts/web.sh build build-web
-CHROMIUM=$chromium exec node --test tests/web/
+CHROMIUM=$chromium FIREFOX=$firefox exec node --test tests/web/

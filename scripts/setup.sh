@@ -2,8 +2,8 @@
 # Installs from Debian's packages whatever the build and the tests need and this machine
 # lacks; with "bench" also what the benchmark's profile needs, with "memcheck" valgrind,
 # with "format" clang-format, with "clang" the clang compiler, with "windows" MinGW-w64 and
-# Wine, with "debian13" debootstrap, with "web" Emscripten, Chromium, fontTools and node
-# with the node packages of package-lock.json, with "package" dpkg's tools for the
+# Wine, with "debian13" debootstrap, with "web" Emscripten, Chromium, Firefox ESR, fontTools
+# and node with the node packages of package-lock.json, with "package" dpkg's tools for the
 # release files, with "check-package" also what checks them (lintian, desktop-file-utils,
 # unzip, debootstrap). Does nothing (and asks for nothing) when all is present. Off Debian
 # it installs nothing: it names what the profile needs and lacks.
@@ -29,7 +29,7 @@ case "${1:-}" in
   package) packages="$packages dpkg-dev" ;;
   check-package) packages="$packages dpkg-dev lintian desktop-file-utils unzip debootstrap" ;;
   web)
-    packages="$packages emscripten chromium python3-fonttools"
+    packages="$packages emscripten chromium firefox-esr python3-fonttools"
     # Any node 18 or later serves; Debian's comes only where none is installed, as its npm
     # conflicts with the npm that other builds of node bring.
     command -v node >/dev/null 2>&1 || packages="$packages nodejs"
@@ -37,14 +37,14 @@ case "${1:-}" in
     ;;
 esac
 
-# The node packages the browser check and benchmark drive Chromium with, exactly as locked.
+# The node packages the browser check and benchmark drive the browsers with, exactly as
+# locked: npm ci unless each is there in the version package.json names.
 node_packages() {
   [ "${1:-}" = web ] || return 0
-  # Every package that package.json names, at the version it pins, or npm ci is run.
-  # shellcheck disable=SC2016
-  node -e 'const want = require("./package.json").devDependencies;
-    for (const name in want) {
-      if (require(`./node_modules/${name}/package.json`).version !== want[name]) process.exit(1);
+  node -e '
+    const wanted = require("./package.json").devDependencies;
+    for (const [name, version] of Object.entries(wanted)) {
+      if (require(`./node_modules/${name}/package.json`).version !== version) process.exit(1);
     }' 2>/dev/null && return 0
   mkdir -p build
   echo "setup: installing the node packages of package-lock.json (npm ci)"
@@ -74,7 +74,7 @@ if ! command -v dpkg-query >/dev/null 2>&1 || ! command -v apt-get >/dev/null 2>
     package) needs="$needs cmd:dpkg-deb cmd:dpkg-shlibdeps" ;;
     check-package) needs="$needs cmd:dpkg-deb cmd:dpkg-shlibdeps cmd:lintian
       cmd:desktop-file-validate cmd:unzip cmd:debootstrap" ;;
-    web) needs="$needs cmd:emcc cmd:chromium cmd:node cmd:npm" ;;
+    web) needs="$needs cmd:emcc cmd:chromium cmd:firefox-esr cmd:Xvfb cmd:node cmd:npm" ;;
   esac
   absent=""
   for need in $needs; do

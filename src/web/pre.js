@@ -1,11 +1,16 @@
-// Runs inside the program's generated script: gives the canvas the keyboard, counts the
-// program's frames and reports the exit status main really ends with.
+// Runs inside the program's generated script: gives the canvas the keyboard, keeps the
+// page's title, counts the program's frames and reports the exit status main really ends
+// with.
 
 Module.preRun = (Module.preRun || []).concat(function () {
   // Keys reach the program only while the canvas has the focus, not from anywhere on the
   // page (SDL listens on the whole window otherwise).
   ENV.SDL_EMSCRIPTEN_KEYBOARD_ELEMENT = "#canvas";
 });
+
+// SDL gives the page the window's title, which is empty: the page keeps its own, which is
+// what a tab, a bookmark and a screen reader name it by.
+_emscripten_set_window_title = function () {};
 
 // Every al_flip_display ends in exactly one eglSwapBuffers, so counting those counts the
 // program's own frames, whatever the browser's refresh does. The first is marked in the

@@ -70,11 +70,8 @@ async function measure(chromium, url, transfers) {
       timeout: web.patience,
     });
     const firstFrame = await page.evaluate(() => performance.getEntriesByName("first frame")[0].startTime);
-    const canvas = await page.$eval("#canvas", (c) => {
-      const r = c.getBoundingClientRect();
-      return { x: r.x, y: r.y };
-    });
-    const view = { page, canvas };
+    const view = { page };
+    await web.measureCanvas(view);
 
     // Idle: let start-up settle, then the frames and CPU time over a few seconds.
     await sleep(2000);
@@ -124,14 +121,14 @@ async function main() {
   if (!chromium) throw new Error("no Chromium on PATH; set CHROMIUM to one");
 
   const servers = [];
-  const address = async (dir, file) => {
-    const { server, port } = await serve(dir, 0);
+  const address = async (dir, file, files) => {
+    const { server, port } = await serve(dir, 0, files);
     servers.push(server);
     return `http://127.0.0.1:${port}/${file}`;
   };
   const pages = {
     buttons: await address(pageDir, "buttons.html"),
-    floor: await address(__dirname, "floor.html"),
+    floor: await address(__dirname, "floor.html", ["floor.html"]),
     released: await address(releasedDir, "buttons.html"),
   };
   const names = Object.keys(pages);

@@ -1,17 +1,18 @@
-// Headless Chromium for the page's check and benchmark: found on PATH (or named by CHROMIUM),
-// drawing WebGL through SwiftShader, quiet on the network, on a profile of its own.
+// The browsers for the page's check and benchmark, each on a profile of its own: headless
+// Chromium (CHROMIUM, or found on PATH) drawing WebGL through SwiftShader, quiet on the
+// network; and Firefox (FIREFOX, or firefox-esr on PATH) driven over WebDriver BiDi on a
+// virtual display of its own, as it draws WebGL only on a display.
 "use strict";
+const { spawn } = require("child_process");
 const fs = require("fs");
 const os = require("os");
 const path = require("path");
 const puppeteer = require("puppeteer-core");
 
-// The Chromium to run: CHROMIUM if set, else the first of the usual names on PATH; null when
-// there is none.
-function findChromium() {
-  if (process.env.CHROMIUM) return process.env.CHROMIUM;
+// The first of `names` that is an executable on PATH, or null.
+function onPath(names) {
   for (const dir of (process.env.PATH || "").split(path.delimiter)) {
-    for (const name of ["chromium", "chromium-browser", "google-chrome"]) {
+    for (const name of names) {
       const file = path.join(dir, name);
       try {
         fs.accessSync(file, fs.constants.X_OK);
@@ -22,6 +23,17 @@ function findChromium() {
     }
   }
   return null;
+}
+
+// The Chromium to run: CHROMIUM if set, else the first of the usual names on PATH; null when
+// there is none.
+function findChromium() {
+  return process.env.CHROMIUM || onPath(["chromium", "chromium-browser", "google-chrome"]);
+}
+
+// The Firefox to run: FIREFOX if set, else Debian's Firefox ESR or a firefox on PATH.
+function findFirefox() {
+  return process.env.FIREFOX || onPath(["firefox-esr", "firefox"]);
 }
 
 const flags = [
@@ -46,15 +58,33 @@ const flags = [
   "--window-size=1024,1024",
 ];
 
-// Browsers still running, with their profiles: ended and removed when node exits, so that a
-// close that failed under load leaves nothing behind.
-const running = new Map();
+// What is still running, each with what ends it (a browser and its profile, a virtual
+// display): ended when node exits, so that a close that failed under load leaves nothing
+// behind.
+const running = new Set();
 process.on("exit", () => {
-  for (const [child, profile] of running) {
-    child.kill("SIGKILL");
-    fs.rmSync(profile, { recursive: true, force: true });
-  }
+  for (const end of running) end();
 });
+
+// Makes `browser.close()` end its process whatever happens, and then `alsoEnd`.
+function closedForGood(browser, alsoEnd) {
+  const child = browser.process();
+  const end = () => {
+    child.kill("SIGKILL");
+    alsoEnd();
+  };
+  running.add(end);
+  const close = browser.close.bind(browser);
+  browser.close = async () => {
+    try {
+      await close();
+    } finally {
+      running.delete(end);
+      end();
+    }
+  };
+  return browser;
+}
 
 // Starts Chromium on a fresh profile, with `extra` flags after the usual ones; close() ends
 // it and removes the profile.
@@ -76,19 +106,76 @@ async function launch(executablePath, extra = []) {
     fs.rmSync(profile, { recursive: true, force: true });
     throw error;
   }
-  const child = browser.process();
-  running.set(child, profile);
-  const close = browser.close.bind(browser);
-  browser.close = async () => {
-    try {
-      await close();
-    } finally {
-      child.kill("SIGKILL");
-      running.delete(child);
-      fs.rmSync(profile, { recursive: true, force: true });
-    }
-  };
-  return browser;
+  return closedForGood(browser, () => fs.rmSync(profile, { recursive: true, force: true }));
 }
 
-module.exports = { findChromium, launch };
+// Starts an Xvfb on a display number it finds free; resolves with {display, end}.
+function startXvfb() {
+  return new Promise((resolve, reject) => {
+    const xvfb = spawn("Xvfb", ["-displayfd", "3", "-screen", "0", "1280x1280x24", "-nolisten", "tcp"],
+      { stdio: ["ignore", "ignore", "pipe", "pipe"] });
+    let said = "";
+    let errors = "";
+    // Asked to end, Xvfb removes its lock file and socket, so the number is free again.
+    const end = () => xvfb.kill("SIGTERM");
+    running.add(end);
+    const fail = (why) => {
+      running.delete(end);
+      end();
+      reject(new Error(`Xvfb did not start: ${why}${errors ? `: ${errors.trim()}` : ""}`));
+    };
+    const late = setTimeout(() => fail("no display number within 30 s"), 30000);
+    xvfb.on("error", (error) => {
+      clearTimeout(late);
+      fail(error.message);
+    });
+    xvfb.on("exit", (code) => {
+      clearTimeout(late);
+      fail(`it exited with status ${code}`);
+    });
+    xvfb.stderr.on("data", (chunk) => (errors += chunk));
+    xvfb.stdio[3].on("data", (chunk) => {
+      said += chunk;
+      if (!said.includes("\n")) return;
+      clearTimeout(late);
+      xvfb.removeAllListeners("exit");
+      resolve({
+        display: `:${said.trim()}`,
+        end: () => {
+          running.delete(end);
+          end();
+        },
+      });
+    });
+  });
+}
+
+// Starts Firefox on a virtual display of its own and a fresh profile, with `prefs` beside
+// the ones puppeteer sets; close() ends both.
+async function launchFirefox(executablePath, prefs = {}) {
+  const screen = await startXvfb();
+  const profile = fs.mkdtempSync(path.join(os.tmpdir(), "buttons-firefox-"));
+  const end = () => {
+    screen.end();
+    fs.rmSync(profile, { recursive: true, force: true });
+  };
+  let browser;
+  try {
+    browser = await puppeteer.launch({
+      browser: "firefox",
+      executablePath,
+      headless: false,
+      userDataDir: profile,
+      env: { ...process.env, DISPLAY: screen.display },
+      extraPrefsFirefox: prefs,
+      defaultViewport: { width: 1024, height: 1024, deviceScaleFactor: 1 },
+      protocolTimeout: 120000,
+    });
+  } catch (error) {
+    end();
+    throw error;
+  }
+  return closedForGood(browser, end);
+}
+
+module.exports = { findChromium, findFirefox, launch, launchFirefox };

@@ -1,5 +1,7 @@
-// Serves a folder (the built page) over HTTP on 127.0.0.1, gzip-compressed where the browser
-// takes it, as `make web` and the browser check use it. As a command:
+// Serves the built page over HTTP on 127.0.0.1, gzip-compressed where the browser takes it,
+// as `make web` and the browser check use it: only the files named, never through a symlink
+// out of the folder, and a malformed request is answered 400 without stopping the server.
+// As a command (the files are those the web build lists in FOLDER/page-files.txt):
 //   node tools/web/serve.js FOLDER PORT     (prints the page's address on a line of its own)
 "use strict";
 const fs = require("fs");
@@ -16,25 +18,63 @@ const types = {
   ".png": "image/png",
 };
 
-// Answers GET and HEAD for files inside `root`; anything else is a 404 or a 405.
-function handler(root) {
+// The names the web build wrote into `folder`/page-files.txt, one a line.
+function pageFiles(folder) {
+  const list = fs.readFileSync(path.join(folder, "page-files.txt"), "utf8");
+  return list.split("\n").filter((name) => name !== "");
+}
+
+// The file a request's path names, as a name relative to the folder ("buttons.html"), or
+// null when the path cannot be read (bad percent-encoding, a NUL).
+function requestedName(url) {
+  let name;
+  try {
+    name = decodeURIComponent(new URL(url, "http://localhost").pathname);
+  } catch {
+    return null;
+  }
+  if (name.includes("\0")) return null;
+  return name.replace(/^\/+/, "");
+}
+
+// Where `file` really lies, symlinks followed; null when there is nothing there.
+function realFile(file) {
+  try {
+    return fs.realpathSync(file);
+  } catch (error) {
+    if (error.code === "ENOENT" || error.code === "ENOTDIR" || error.code === "ELOOP") return null;
+    throw error;
+  }
+}
+
+function answer(response, status, text) {
+  response.writeHead(status, { "Content-Type": "text/plain" }).end(text + "\n");
+}
+
+// Answers GET and HEAD for the named files inside `root`; anything else is a 400, 404 or
+// 405, and a failure to read is a 500: the server goes on serving.
+function handler(root, files) {
+  const served = new Set(files);
   const compressed = new Map(); // path -> {mtimeMs, body}
-  return (request, response) => {
+  const respond = (request, response) => {
     if (request.method !== "GET" && request.method !== "HEAD") {
       response.writeHead(405, { Allow: "GET, HEAD" }).end();
       return;
     }
-    let name;
-    try {
-      name = decodeURIComponent(new URL(request.url, "http://localhost").pathname);
-    } catch {
-      response.writeHead(400).end();
+    const name = requestedName(request.url);
+    if (name === null) {
+      answer(response, 400, "bad request");
       return;
     }
-    const file = path.join(root, path.normalize(name));
-    const stat = file.startsWith(root + path.sep) && fs.statSync(file, { throwIfNoEntry: false });
+    if (!served.has(name)) {
+      answer(response, 404, "not found");
+      return;
+    }
+    // The name is one of the page's own, but the file may be a symlink to elsewhere.
+    const file = realFile(path.join(root, name));
+    const stat = file && file.startsWith(root + path.sep) && fs.statSync(file);
     if (!stat || !stat.isFile()) {
-      response.writeHead(404, { "Content-Type": "text/plain" }).end("not found\n");
+      answer(response, 404, "not found");
       return;
     }
     const headers = {
@@ -56,13 +96,27 @@ function handler(root) {
     response.writeHead(200, headers);
     response.end(request.method === "HEAD" ? undefined : body);
   };
+  return (request, response) => {
+    try {
+      respond(request, response);
+    } catch (error) {
+      if (!response.headersSent) answer(response, 500, "could not read the file");
+      else response.destroy();
+    }
+  };
 }
 
-// Starts serving `folder` on 127.0.0.1:`port` (0: any free port). Resolves with the server
-// and its port; rejects with a readable error when the port cannot be had.
-function serve(folder, port) {
-  const root = path.resolve(folder);
-  const server = http.createServer(handler(root));
+// Starts serving `files` (names relative to `folder`; by default the page's own) on
+// 127.0.0.1:`port` (0: any free port). Resolves with the server and its port; rejects with a
+// readable error when the port cannot be had.
+function serve(folder, port, files = pageFiles(folder)) {
+  const root = fs.realpathSync(folder);
+  const server = http.createServer(handler(root, files));
+  // A request the HTTP parser cannot read is answered and closed, not thrown.
+  server.on("clientError", (error, socket) => {
+    if (socket.writable) socket.end("HTTP/1.1 400 Bad Request\r\nConnection: close\r\n\r\n");
+    else socket.destroy();
+  });
   return new Promise((resolve, reject) => {
     server.once("error", (error) => {
       if (error.code === "EADDRINUSE") {
@@ -79,7 +133,7 @@ function serve(folder, port) {
   });
 }
 
-module.exports = { serve };
+module.exports = { serve, pageFiles };
 
 if (require.main === module) {
   const [folder, portText] = process.argv.slice(2);
@@ -89,8 +143,8 @@ if (require.main === module) {
       "(usage: node tools/web/serve.js FOLDER PORT)");
     process.exit(2);
   }
-  if (!fs.existsSync(path.join(folder, "buttons.html"))) {
-    console.error(`web: no buttons.html in ${folder}; build the page first (make web)`);
+  if (!fs.existsSync(path.join(folder, "page-files.txt"))) {
+    console.error(`web: no page-files.txt in ${folder}; build the page first (make web)`);
     process.exit(1);
   }
   serve(folder, port).then(

@@ -1,0 +1,586 @@
+// The program's page checked in one browser, served as `make web` serves it, with presses,
+// taps and keys sent through the browser's automation protocol: what it prints, shows and
+// paints, how it ends, and how it meets phones, keyboards, screen readers, short and sharp
+// screens, a lost WebGL context and missing files. chromium.test.js and firefox.test.js run
+// it; BUTTONS_WEB_DIR names the built page's folder (build-web by default), which the check
+// serves itself. BUTTONS_WEB_URL, where set, is the page's address on another server (the
+// web release unpacked behind a static server), and the page is checked there instead; the
+// check's own page, with the labels drawn apart, still comes from BUTTONS_WEB_DIR.
+"use strict";
+const { test, before, after } = require("node:test");
+const assert = require("node:assert/strict");
+const fs = require("fs");
+const os = require("os");
+const path = require("path");
+
+const root = path.join(__dirname, "..", "..");
+const { serve, pageFiles } = require(path.join(root, "tools/web/serve"));
+const web = require(path.join(root, "tools/web/page"));
+
+const folder = path.resolve(process.env.BUTTONS_WEB_DIR || path.join(root, "build-web"));
+
+// The press table and the greys the window tests use, read from their header so that the
+// two checks cannot drift apart.
+const expected = fs.readFileSync(path.join(root, "tests/e2e/expected.h"), "utf8");
+const pressTable = expected.match(/presses\[\] = \{([\s\S]*?)\n\};/)[1];
+const presses = [...pressTable.matchAll(/\{(\d+),\s*(\d+),\s*\{([\d,\s]*)\}\s*\}/g)]
+  .map(([, x, y, numbers]) => ({ x: +x, y: +y, reports: numbers.split(",").map(Number) }));
+const pressEntries = (pressTable.match(/\}\s*\}/g) || []).length;
+const greys = expected.match(/greys\[\] = \{([^}]*)\}/)[1].split(",").map(Number);
+
+// Points well inside their buttons, for a canvas the page has scaled, where a press's
+// position is rounded through the scale.
+const insidePresses = [
+  { x: 10, y: 10, reports: [1, 11] },
+  { x: 175, y: 75, reports: [2, 11] },
+  { x: 400, y: 320, reports: [7, 11] },
+  { x: 620, y: 480, reports: [10, 11] },
+  { x: 700, y: 20, reports: [11] },
+];
+
+function linesFor(numbers) {
+  return numbers.map((n) => `Button #${n} clicked.`);
+}
+
+const sleep = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
+// Each test's own limit, so that a page that hangs fails it instead of the whole run.
+const limit = { timeout: 180000 };
+
+// The page's files copied into a folder of their own, changed by `change(dir)`: a page as a
+// static host might have it. Removed when the process ends.
+function pageCopy(change) {
+  const dir = fs.mkdtempSync(path.join(os.tmpdir(), "buttons-page-"));
+  process.on("exit", () => fs.rmSync(dir, { recursive: true, force: true }));
+  for (const name of [...pageFiles(folder), "page-files.txt"]) {
+    fs.copyFileSync(path.join(folder, name), path.join(dir, name));
+  }
+  change(dir);
+  return dir;
+}
+
+// Runs every check in the browser that `open()` starts (resolving with puppeteer's
+// Browser), named `name`; `openPlain()` starts one without WebGL. `touch` says whether the
+// browser can be given a touch screen to emulate.
+function pageChecks({ name, open, openPlain, touch }) {
+  let browser;
+  let pageUrl;
+  let builtUrl;
+  const servers = [];
+
+  // Serves `dir` (its page's files and `extra` ones) and returns the page's address.
+  async function served(dir, extra = []) {
+    const { server, port } = await serve(dir, 0, [...pageFiles(dir), ...extra]);
+    servers.push(server);
+    return `http://127.0.0.1:${port}/buttons.html`;
+  }
+
+  before(async () => {
+    assert.ok(fs.existsSync(path.join(folder, "page-files.txt")), `no page in ${folder}; build it first`);
+    const reference = ["html", "js", "wasm", "data"].map((e) => `tests/web/label_reference.${e}`);
+    builtUrl = await served(folder, reference.filter((f) => fs.existsSync(path.join(folder, f))));
+    pageUrl = process.env.BUTTONS_WEB_URL || builtUrl;
+    browser = await open();
+  }, limit);
+
+  after(async () => {
+    if (browser) await browser.close();
+    for (const server of servers) server.close();
+  }, limit);
+
+  test(`${name}: the press table, right and middle presses, a drag and motion`, limit, async (t) => {
+    const view = await web.openButtons(browser, pageUrl);
+    t.after(() => view.page.close());
+    assert.ok(presses.length > 0 && presses.length === pressEntries, "the press table was not read whole");
+    const want = [];
+
+    await t.test("the canvas is 800 x 600 at whole CSS pixels", () => {
+      const c = view.canvas;
+      assert.deepEqual([c.width, c.height, c.pixelsWide, c.pixelsHigh], [800, 600, 800, 600]);
+      assert.ok(Number.isInteger(c.x) && Number.isInteger(c.y), `canvas at (${c.x}, ${c.y})`);
+    });
+
+    await t.test("every button under a press reports, in ascending order", async () => {
+      for (const p of presses) {
+        await web.click(view, p.x, p.y);
+        want.push(...linesFor(p.reports));
+        await web.waitForPrinted(view, want.length);
+        assert.deepEqual(await web.printedLines(view), want, `press at (${p.x}, ${p.y})`);
+      }
+    });
+
+    await t.test("right and middle presses report like left ones", async () => {
+      for (const button of ["right", "middle", "left"]) {
+        await web.click(view, 10, 10, button);
+        want.push(...linesFor([1, 11]));
+        await web.waitForPrinted(view, want.length);
+        assert.deepEqual(await web.printedLines(view), want, `${button} press`);
+      }
+    });
+
+    await t.test("a press dragged and released elsewhere reports once; motion, wheel nothing", async () => {
+      const mouse = view.page.mouse;
+      let p = web.at(view, 10, 10);
+      await mouse.move(p.x, p.y);
+      await mouse.down();
+      for (let i = 1; i <= 40; ++i) {
+        p = web.at(view, 10 + 10 * i, 10 + 10 * i);
+        await mouse.move(p.x, p.y);
+      }
+      await mouse.up();
+      p = web.at(view, 400, 300);
+      await mouse.move(p.x, p.y);
+      await mouse.wheel({ deltaY: 100 });
+      await mouse.wheel({ deltaY: -100 });
+      p = web.at(view, 799, 0);
+      await mouse.move(p.x, p.y);
+      // The next press's lines come right after the drag's: nothing was printed between.
+      await web.click(view, 700, 20);
+      want.push(...linesFor([1, 11]), ...linesFor([11]));
+      await web.waitForPrinted(view, want.length);
+      assert.deepEqual(await web.printedLines(view), want);
+    });
+
+    await t.test("the console has the same lines in the same order, and nothing went wrong", () => {
+      const clickLines = view.consoleLines.filter((l) => /^Button #\d+ clicked\.$/.test(l));
+      assert.deepEqual(clickLines, want);
+      assert.deepEqual(view.errors, []);
+    });
+  });
+
+  test(`${name}: the buttons' greys, outlines and labels`, limit, async (t) => {
+    const reference = await browser.newPage();
+    t.after(() => reference.close());
+    const labels = new Map();
+    const allLabels = new Promise((resolve) => {
+      reference.on("console", (m) => {
+        const [, i, hex] = m.text().match(/^label (\d) ([0-9a-f]+)$/) || [];
+        if (i) labels.set(+i, hex);
+        if (labels.size === 10) resolve();
+      });
+    });
+    await reference.goto(new URL("tests/web/label_reference.html", builtUrl).href, { timeout: web.patience });
+    let timer;
+    const late = new Promise((resolve) => (timer = setTimeout(resolve, web.patience)));
+    await Promise.race([allLabels, late]);
+    clearTimeout(timer);
+    assert.equal(labels.size, 10, "the labels drawn apart did not all come");
+
+    const view = await web.openButtons(browser, pageUrl);
+    t.after(() => view.page.close());
+    const shot = await web.capture(view);
+    assert.deepEqual([shot.width, shot.height], [800, 600]);
+    const grey = (g) => [g, g, g];
+    const white = [255, 255, 255];
+
+    await t.test("fills and outlines", () => {
+      for (let i = 0; i < 10; ++i) {
+        const left = 50 * i;
+        const top = 50 * i;
+        const where = `button ${i}`;
+        assert.deepEqual(shot.at(left + 10, top + 25), grey(greys[i]), where);
+        assert.deepEqual(shot.at(left + 290, top + 10), grey(greys[i]), where);
+        assert.deepEqual(shot.at(left, top + 25), white, `${where}: left edge`);
+        assert.deepEqual(shot.at(left + 150, top), white, `${where}: top edge`);
+      }
+      assert.deepEqual(shot.at(700, 20), grey(greys[10]));
+      assert.deepEqual(shot.at(20, 580), grey(greys[10]));
+      assert.deepEqual(shot.at(799, 300), white, "the full-window button's right edge");
+      assert.deepEqual(shot.at(400, 599), white, "the full-window button's bottom edge");
+      // Its label, centred on (400, 300), lies under button 6 and so is hidden.
+      assert.deepEqual(shot.at(340, 325), grey(greys[6]));
+    });
+
+    await t.test("each visible label is its index in the label font", () => {
+      const inner = 3;
+      const innerW = 300 - 2 * inner;
+      const innerH = 50 - 2 * inner;
+      // The box of the ink and the ink itself, row by row over the button's inner area.
+      const inkOf = (isInk) => {
+        const box = { left: Infinity, top: Infinity, right: -1, bottom: -1 };
+        const ink = [];
+        for (let y = 0; y < innerH; ++y) {
+          for (let x = 0; x < innerW; ++x) {
+            const on = isInk(x, y);
+            ink.push(on);
+            if (!on) continue;
+            box.left = Math.min(box.left, x);
+            box.right = Math.max(box.right, x);
+            box.top = Math.min(box.top, y);
+            box.bottom = Math.max(box.bottom, y);
+          }
+        }
+        return { box, ink };
+      };
+      for (let i = 0; i < 10; ++i) {
+        const bits = labels.get(i);
+        const want = inkOf((x, y) => {
+          const n = y * innerW + x;
+          return ((parseInt(bits[n >> 2], 16) >> (3 - (n & 3))) & 1) === 1;
+        });
+        const got = inkOf((x, y) => {
+          const [r, g, b] = shot.at(50 * i + inner + x, 50 * i + inner + y);
+          return r !== greys[i] || g !== greys[i] || b !== greys[i];
+        });
+        assert.deepEqual(got.box, want.box, `label ${i}: where its ink lies`);
+        const inked = want.ink.filter(Boolean).length;
+        const differing = want.ink.filter((on, n) => on !== got.ink[n]).length;
+        // The canvas's renderer and the memory bitmap's may part on a few edge pixels.
+        t.diagnostic(`label ${i}: ${differing} of ${inked} pixels differ`);
+        assert.ok(differing <= inked / 20, `label ${i}: ${differing} of ${inked} pixels differ`);
+      }
+    });
+
+    await t.test("the label font is the page's own: no warning about it", async () => {
+      assert.deepEqual((await web.shownLines(view)).filter((l) => l.kind === "stderr"), []);
+    });
+  });
+
+  test(`${name}: keys, Tab, Escape and the end`, limit, async (t) => {
+    const view = await web.openButtons(browser, pageUrl);
+    t.after(() => view.page.close());
+    const keyboard = view.page.keyboard;
+    const focused = () => view.page.evaluate(() => document.activeElement.id);
+
+    await t.test("the page says how to quit", async () => {
+      const text = await view.page.$eval("body", (b) => b.innerText);
+      assert.match(text, /Escape/);
+    });
+
+    await t.test("while idle, a frame for every tick the program is given, and no more", async () => {
+      const idle = await web.idleFrames(view, 3);
+      const rate = idle.frames / idle.seconds;
+      t.diagnostic(`${idle.frames} frames in ${idle.seconds.toFixed(2)} s (${rate.toFixed(2)} a ` +
+        `second), ${idle.ticksRun} of the ticks had the page's main thread run`);
+      // A tick the page ran in late may pass before the program's own wait ends.
+      assert.ok(idle.frames >= 0.85 * idle.ticksRun - 3, `${idle.frames} frames for ${idle.ticksRun} ticks run`);
+      assert.ok(idle.frames <= idle.seconds * 60 + 3, `${idle.frames} frames in ${idle.seconds} s`);
+    });
+
+    await t.test("keys do nothing until a press gives the canvas the keyboard", async () => {
+      await keyboard.press("Escape");
+      await web.click(view, 700, 20);
+      await web.waitForPrinted(view, 1);
+      assert.equal(await focused(), "canvas");
+    });
+
+    await t.test("ordinary keys do nothing", async () => {
+      for (const key of ["a", "Z", "Enter", " ", "Backspace", "ArrowDown", "Shift", "Control", "F1", "q"]) {
+        await keyboard.press(key);
+      }
+      // The press after the keys is answered, and nothing came before its line.
+      await web.click(view, 400, 300);
+      await web.waitForPrinted(view, 3);
+      assert.deepEqual(await web.printedLines(view), linesFor([11, 7, 11]));
+      assert.deepEqual(await view.page.$$("#output span.end"), []);
+    });
+
+    await t.test("Tab and Shift+Tab move the focus off the canvas and back", async () => {
+      assert.equal(await focused(), "canvas");
+      await keyboard.press("Tab");
+      assert.equal(await focused(), "close");
+      await keyboard.down("Shift");
+      await keyboard.press("Tab");
+      await keyboard.up("Shift");
+      assert.equal(await focused(), "canvas");
+      await keyboard.down("Shift");
+      await keyboard.press("Tab");
+      await keyboard.up("Shift");
+      assert.notEqual(await focused(), "canvas");
+      await web.click(view, 700, 20);
+      await web.waitForPrinted(view, 4);
+      assert.equal(await focused(), "canvas");
+    });
+
+    await t.test("Escape ends the painting, and the page shows a normal end", async () => {
+      await keyboard.press("Escape");
+      assert.match(await web.waitForEnd(view), /status 0\b/);
+      const status = await web.statusLine(view);
+      assert.match(status.text, /ended normally/i);
+      assert.equal(status.problem, false, `a normal end styled as a problem: ${status.text}`);
+      const last = await web.frames(view);
+      await web.click(view, 10, 10);
+      await web.letFramesPass(view, 30);
+      assert.equal(await web.frames(view), last, "a frame after the end");
+      assert.deepEqual(await web.printedLines(view), linesFor([11, 7, 11, 11]), "a line after the end");
+      assert.ok(view.consoleLines.some((l) => /status 0\b/.test(l)), "the end in the console");
+    });
+
+    await t.test("after the end, Tab still leaves the canvas", async () => {
+      await view.page.focus("#canvas");
+      await keyboard.press("Tab");
+      assert.notEqual(await focused(), "canvas");
+    });
+  });
+
+  test(`${name}: the page's close control ends the program as a closed window does`, limit, async (t) => {
+    const view = await web.openButtons(browser, pageUrl);
+    t.after(() => view.page.close());
+    await web.click(view, 10, 10);
+    await web.waitForPrinted(view, 2);
+    await view.page.click("#close");
+    assert.match(await web.waitForEnd(view), /status 0\b/);
+    const status = await web.statusLine(view);
+    assert.match(status.text, /ended normally/i);
+    assert.equal(status.problem, false, status.text);
+    const last = await web.frames(view);
+    await web.click(view, 10, 10);
+    await web.letFramesPass(view, 30);
+    assert.equal(await web.frames(view), last, "a frame after the end");
+    assert.deepEqual(await web.printedLines(view), linesFor([1, 11]), "a line after the end");
+    assert.equal(await view.page.$eval("#close", (b) => b.disabled), true, "the close control after the end");
+  });
+
+  test(`${name}: a phone 390 pixels wide, tapped`, limit, async (t) => {
+    // The ratio of a phone's screen is left at 1: a ratio of 3 costs the software renderers
+    // nine times the pixels, and the ratio's own check is apart.
+    const phone = { width: 390, height: 844, deviceScaleFactor: 1, ...(touch ? { isMobile: true, hasTouch: true } : {}) };
+    const view = await web.openButtons(browser, pageUrl, phone);
+    t.after(() => view.page.close());
+
+    await t.test("laid out at the phone's width: no sideways scrolling, the canvas 4:3 and readable text", async () => {
+      const layout = await view.page.evaluate(() => ({
+        width: document.documentElement.clientWidth,
+        scrollWidth: document.documentElement.scrollWidth,
+        font: parseFloat(getComputedStyle(document.body).fontSize),
+      }));
+      assert.equal(layout.width, 390, "the page is not laid out at the phone's width");
+      assert.ok(layout.scrollWidth <= 390, `${layout.scrollWidth} px wide`);
+      assert.ok(layout.font >= 16, `text at ${layout.font} px`);
+      const c = view.canvas;
+      assert.ok(c.x >= 0 && c.x + c.width <= 390, `canvas from ${c.x} to ${c.x + c.width}`);
+      assert.ok(Math.abs(c.width / c.height - 4 / 3) < 0.01, `canvas ${c.width} x ${c.height}`);
+      assert.deepEqual([c.pixelsWide, c.pixelsHigh], [800, 600]);
+    });
+
+    await t.test("a tap is one press at its point, through the scale, however many come", async () => {
+      const want = [];
+      // More taps than Allegro's table of 16 touches holds.
+      for (let round = 0; round < 4; ++round) {
+        for (const p of insidePresses) {
+          await web.tap(view, p.x, p.y);
+          want.push(...linesFor(p.reports));
+          await web.waitForPrinted(view, want.length);
+        }
+      }
+      await web.letFramesPass(view, 10);
+      assert.deepEqual(await web.printedLines(view), want);
+      assert.deepEqual(view.errors, []);
+    });
+
+    await t.test("a mouse press on the scaled canvas maps back to window pixels too", async () => {
+      const before = (await web.printedLines(view)).length;
+      await web.click(view, 175, 75);
+      await web.waitForPrinted(view, before + 2);
+      assert.deepEqual((await web.printedLines(view)).slice(before), linesFor([2, 11]));
+    });
+
+    await t.test("the close control ends it where there is no Escape", async () => {
+      await view.page.tap("#close");
+      assert.match(await web.waitForEnd(view), /status 0\b/);
+    });
+  });
+
+  test(`${name}: a laptop's short screen, 1366 x 657`, limit, async (t) => {
+    const view = await web.openButtons(browser, pageUrl, { width: 1366, height: 657, deviceScaleFactor: 1 });
+    t.after(() => view.page.close());
+    const inView = (selector) =>
+      view.page.$eval(selector, (e) => {
+        const r = e.getBoundingClientRect();
+        return r.top >= 0 && r.left >= 0 && r.bottom <= innerHeight && r.right <= innerWidth;
+      });
+
+    await t.test("the whole canvas at full size, and the latest line, without scrolling", async () => {
+      assert.deepEqual([view.canvas.width, view.canvas.height], [800, 600]);
+      assert.ok(await inView("#canvas"), "the canvas does not fit");
+      for (let i = 1; i <= 12; ++i) {
+        await web.click(view, 620, 480);
+        await web.waitForPrinted(view, 2 * i);
+        assert.ok(await inView("#output span:last-child"), `the latest line is out of sight after press ${i}`);
+      }
+      assert.equal(await view.page.evaluate(() => scrollY), 0);
+    });
+  });
+
+  test(`${name}: a press or a key never scrolls the page`, limit, async (t) => {
+    // Narrower than the side-by-side layout and shorter than the page.
+    const view = await web.openButtons(browser, pageUrl, { width: 1024, height: 480, deviceScaleFactor: 1 });
+    t.after(() => view.page.close());
+    await view.page.evaluate(() => scrollTo(0, 100));
+    await web.measureCanvas(view);
+    await web.click(view, 400, 300);
+    await web.waitForPrinted(view, 2);
+    assert.equal(await view.page.evaluate(() => scrollY), 100, "the press scrolled the page");
+    for (const key of [" ", "PageDown", "End", "ArrowDown", "PageUp", "Home", "ArrowUp"]) {
+      await view.page.keyboard.press(key);
+    }
+    await web.letFramesPass(view, 5);
+    assert.equal(await view.page.evaluate(() => scrollY), 100, "a key scrolled the page");
+  });
+
+  test(`${name}: sharp at a device pixel ratio of 2`, limit, async (t) => {
+    const view = await web.openButtons(browser, pageUrl, { width: 1024, height: 1024, deviceScaleFactor: 2 });
+    t.after(() => view.page.close());
+    assert.deepEqual([view.canvas.width, view.canvas.height], [800, 600], "not the same CSS size");
+    const shot = await web.capture(view);
+    assert.deepEqual([shot.width, shot.height], [1600, 1200]);
+
+    await t.test("a 2 px outline is 4 solid screen pixels between unblended fills", () => {
+      const white = [255, 255, 255];
+      const grey = (g) => [g, g, g];
+      for (let i = 1; i < 10; ++i) {
+        // Across button i's left edge, halfway down it, where the full-window button lies left.
+        const y = 2 * (50 * i + 25);
+        const x = 2 * 50 * i;
+        const row = [-3, -2, -1, 0, 1, 2].map((d) => shot.at(x + d, y));
+        assert.deepEqual(row, [grey(greys[10]), white, white, white, white, grey(greys[i])], `button ${i}`);
+      }
+    });
+
+    await t.test("presses still map to window pixels", async () => {
+      const want = [];
+      for (const p of presses.slice(0, 12)) {
+        await web.click(view, p.x, p.y);
+        want.push(...linesFor(p.reports));
+        await web.waitForPrinted(view, want.length);
+      }
+      assert.deepEqual(await web.printedLines(view), want);
+    });
+  });
+
+  test(`${name}: for screen readers`, limit, async (t) => {
+    const view = await web.openButtons(browser, pageUrl);
+    t.after(() => view.page.close());
+    const axe = fs.readFileSync(require.resolve("axe-core/axe.min.js"), "utf8");
+    await view.page.evaluate(axe);
+    const serious = async () => {
+      const violations = await view.page.evaluate(async () =>
+        (await window.axe.run(document, { resultTypes: ["violations"] })).violations.map((v) => ({
+          id: v.id, impact: v.impact, nodes: v.nodes.map((n) => n.target.join(" ")),
+        })));
+      for (const v of violations) t.diagnostic(`axe: ${v.impact} ${v.id} at ${v.nodes.join(", ")}`);
+      return violations.filter((v) => v.impact === "serious" || v.impact === "critical");
+    };
+
+    await t.test("a title, a main landmark, a heading, a named and described canvas, a live status", async () => {
+      const found = await view.page.evaluate(() => {
+        const canvas = document.getElementById("canvas");
+        const describedBy = document.getElementById(canvas.getAttribute("aria-describedby") || "");
+        return {
+          title: document.title,
+          main: document.querySelectorAll("main").length,
+          heading: document.querySelector("h1")?.textContent,
+          name: canvas.getAttribute("aria-label"),
+          description: describedBy?.textContent || "",
+          status: document.getElementById("status").getAttribute("role"),
+          log: document.getElementById("output").getAttribute("role"),
+        };
+      });
+      assert.equal(found.title, "buttons");
+      assert.equal(found.main, 1);
+      assert.ok(found.heading, "no heading");
+      assert.ok(found.name, "the canvas has no name");
+      assert.match(found.description, /Escape/);
+      assert.equal(found.status, "status");
+      assert.equal(found.log, "log");
+    });
+
+    await t.test("axe-core finds nothing serious or critical, running and ended", async () => {
+      await web.click(view, 10, 10);
+      await web.waitForPrinted(view, 2);
+      assert.deepEqual(await serious(), []);
+      await view.page.keyboard.press("Escape");
+      await web.waitForEnd(view);
+      assert.deepEqual(await serious(), []);
+    });
+  });
+
+  test(`${name}: a lost WebGL context`, limit, async (t) => {
+    const view = await web.openButtons(browser, pageUrl);
+    t.after(() => view.page.close());
+    const context = await view.page.evaluateHandle(() =>
+      document.getElementById("canvas").getContext("webgl").getExtension("WEBGL_lose_context"));
+
+    await t.test("the page says the picture is lost, never 'Running', and presses still print", async () => {
+      await view.page.evaluate((lose) => lose.loseContext(), context);
+      await view.page.waitForFunction(() => /lost/.test(document.getElementById("status").textContent),
+        { timeout: web.lineWait });
+      const status = await web.statusLine(view);
+      assert.doesNotMatch(status.text, /Running/);
+      assert.equal(status.problem, true);
+      await web.click(view, 10, 10);
+      await web.waitForPrinted(view, 2);
+      assert.deepEqual(await web.printedLines(view), linesFor([1, 11]));
+    });
+
+    await t.test("the loss was accepted, so the browser restores the context; the page says to reload", async () => {
+      const restored = view.page.evaluate(() => new Promise((resolve) =>
+        document.getElementById("canvas").addEventListener("webglcontextrestored", () => resolve(true))));
+      await view.page.evaluate((lose) => lose.restoreContext(), context);
+      assert.equal(await Promise.race([restored, sleep(web.lineWait).then(() => false)]), true,
+        "no webglcontextrestored event");
+      const status = await web.statusLine(view);
+      assert.match(status.text, /reload/i);
+      assert.doesNotMatch(status.text, /Running/);
+    });
+  });
+
+  test(`${name}: a missing file is named, not "Loading…" for ever`, limit, async (t) => {
+    for (const missing of pageFiles(folder).filter((f) => f !== "buttons.html")) {
+      await t.test(missing, async () => {
+        const url = await served(pageCopy((dir) => fs.rmSync(path.join(dir, missing))));
+        const page = await browser.newPage();
+        t.after(() => page.close());
+        await page.goto(url, { timeout: web.patience });
+        await page.waitForFunction(() => document.getElementById("status").classList.contains("problem"),
+          { timeout: web.lineWait });
+        const status = await page.$eval("#status", (s) => s.textContent);
+        assert.ok(status.includes(missing), status);
+      });
+    }
+  });
+
+  test(`${name}: standard error is shown apart from standard output`, limit, async (t) => {
+    // A label font that is no font: the program says so on standard error and goes on.
+    const url = await served(pageCopy((dir) => {
+      const data = path.join(dir, "buttons.data");
+      fs.writeFileSync(data, Buffer.alloc(fs.statSync(data).size));
+    }));
+    const view = await web.openButtons(browser, url);
+    t.after(() => view.page.close());
+    await web.click(view, 700, 20);
+    await web.waitForPrinted(view, 1);
+    const lines = await web.shownLines(view);
+    const errors = lines.filter((l) => l.kind === "stderr");
+    assert.ok(errors.length > 0 && errors.every((l) => /^buttons: /.test(l.text)), JSON.stringify(lines));
+    assert.deepEqual(await web.printedLines(view), linesFor([11]));
+    const looks = await view.page.evaluate(() => {
+      const look = (selector) => {
+        const line = document.querySelector(selector);
+        return getComputedStyle(line).color + " " + getComputedStyle(line, "::before").content;
+      };
+      return { stdout: look("#output span:not([class])"), stderr: look("#output span.stderr") };
+    });
+    assert.notEqual(looks.stderr, looks.stdout, "standard error looks like standard output");
+  });
+
+  test(`${name}: where the page cannot run it says why`, limit, async (t) => {
+    await t.test("opened from a file", async () => {
+      const page = await browser.newPage();
+      t.after(() => page.close());
+      await page.goto("file://" + path.join(folder, "buttons.html"), { timeout: web.patience });
+      const status = await page.$eval("#status", (s) => s.textContent);
+      assert.match(status, /make web/);
+    });
+
+    await t.test("in a browser without WebGL", async () => {
+      const plain = await openPlain();
+      t.after(() => plain.close());
+      const page = await plain.newPage();
+      await page.goto(pageUrl, { timeout: web.patience });
+      const status = await page.$eval("#status", (s) => s.textContent);
+      assert.match(status, /WebGL/);
+    });
+  });
+}
+
+module.exports = { pageChecks };
