@@ -144,7 +144,9 @@ int main() {
     if (!al_init_ttf_addon()) return exit_addons;
 
     al_set_new_display_flags(ALLEGRO_WINDOWED);
+    set_creating_window(true);
     ALLEGRO_DISPLAY* const display = al_create_display(window_width, window_height);
+    set_creating_window(false);
     if (display == nullptr) return exit_display;
     ALLEGRO_TIMER* const timer = al_create_timer(frame_period);
     if (timer == nullptr) return exit_timer;

@@ -1,6 +1,7 @@
 // A misbehaving desktop: the X server going away, the client dropped, a screen the program
-// cannot use, closed standard streams, and an output that fails or closes. The program
-// ends promptly with its own status and one line on standard error, or goes on unharmed.
+// cannot use, no GL driver, closed standard streams, and an output that fails or closes.
+// The program ends promptly with its own status and one line on standard error, or goes on
+// unharmed.
 #include <X11/keysym.h>
 #include <signal.h>
 #include <unistd.h>
@@ -15,6 +16,7 @@
 
 namespace {
 
+constexpr int status_no_window = 4;
 constexpr int status_display_lost = 8;
 constexpr int status_output_failed = 9;
 
@@ -73,18 +75,56 @@ TEST_F(WindowTest, DroppedByTheServerItEndsWithEveryLinePrinted) {
     EXPECT_NE(error.find("lost the connection"), std::string::npos) << error;
 }
 
+// The server refuses a request while the window is being made: the window could not be
+// created, whatever the request was.
 TEST(DesktopScreenTest, ASecondScreenItCannotUseEndsItWithoutAHang) {
     xdrive::VirtualDisplay display(2);
     ASSERT_TRUE(display.ok()) << display.error();
     RunOptions options;
     options.display = display.name() + ".1";
     ButtonsRun run(display, options);
-    EXPECT_EQ(run.process().wait_exit(), status_display_lost);
+    EXPECT_EQ(run.process().wait_exit(), status_no_window);
     EXPECT_EQ(run.process().take_output(), "");
     const std::string error = run.process().error_text();
     EXPECT_EQ(lines_in(error), 1) << error;
-    EXPECT_NE(error.find("refused a request"), std::string::npos) << error;
+    EXPECT_NE(error.find("could not create the window: the display " + display.name() +
+                         ".1 refused a request"),
+              std::string::npos)
+        << error;
 }
+
+struct Driver {
+    const char* name;
+    std::vector<std::string> environment;  // given through env(1)
+};
+
+void PrintTo(const Driver& d, std::ostream* os) {
+    *os << d.name;
+}
+
+class NoGlDriverTest : public WindowTest, public testing::WithParamInterface<Driver> {};
+
+// Mesa that finds no driver to load makes the server refuse a GLX request as the window is
+// made: the window could not be created. Mesa says why in lines of its own.
+TEST_P(NoGlDriverTest, ItEndsWithTheStatusOfAWindowNotCreated) {
+    RunOptions options;
+    options.wrapper = {"env"};
+    for (const std::string& setting : GetParam().environment) options.wrapper.push_back(setting);
+    launch(options);
+    EXPECT_EQ(program().wait_exit(), status_no_window);
+    EXPECT_EQ(program().take_output(), "");
+    const std::string error = program().error_text();
+    EXPECT_NE(error.find("buttons: could not create the window: the display " + display_.name() +
+                         " refused a request"),
+              std::string::npos)
+        << error;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Mesa, NoGlDriverTest,
+    testing::Values(Driver{"NoDriverDirectory", {"LIBGL_DRIVERS_PATH=/nonexistent"}},
+                    Driver{"UnknownGalliumDriver", {"GALLIUM_DRIVER=none-such"}}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 struct Closed {
     const char* name;
