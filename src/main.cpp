@@ -123,6 +123,7 @@ int main() {
     // First of all, before any descriptor is opened: a closed stream would hand its number
     // to the display connection, and click lines would go into it.
     if (!open_missing_std_streams()) return exit_output_failed;
+    fail_writes_past_size_limit();
 
     // Static, as it lives for the whole run: after an early return the array stays
     // allocated, and reachable, until the process ends.

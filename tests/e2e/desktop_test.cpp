@@ -1,7 +1,7 @@
 // A misbehaving desktop: the X server going away, the client dropped, a screen the program
-// cannot use, no GL driver, closed standard streams, and an output that fails or closes.
-// The program ends promptly with its own status and one line on standard error, or goes on
-// unharmed.
+// cannot use, no GL driver, closed standard streams, and an output that fails, closes or
+// meets a file-size limit. The program ends promptly with its own status and one line on
+// standard error, or goes on unharmed.
 #include <X11/keysym.h>
 #include <signal.h>
 #include <unistd.h>
@@ -193,6 +193,36 @@ INSTANTIATE_TEST_SUITE_P(Buffers, FullDiskTest,
                                          Buffering{"ByLine", {"stdbuf", "-oL"}},
                                          Buffering{"None", {"stdbuf", "-o0"}}),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// A file-size limit is a full disk to the user: the write past it fails, the run ends with
+// the same status and a line, and the file holds every byte up to the limit, the torn
+// part of the last line among them.
+TEST_F(WindowTest, AFileSizeLimitEndsItLikeAFullDisk) {
+    std::string dir = (std::filesystem::temp_directory_path() / "buttons-fsize-XXXXXX").string();
+    ASSERT_NE(mkdtemp(dir.data()), nullptr);
+    RunOptions options;
+    options.stdout_file = dir + "/clicks";
+    // One block of 512 bytes: 13 presses of 39 bytes fit, the 14th is cut after 5.
+    options.wrapper = {"sh", "-c", "ulimit -f 1 && exec \"$0\""};
+    const xdrive::AppWindow* w = launch_ready(options);
+    ASSERT_NE(w, nullptr);
+    std::string expected;
+    for (int press = 0; press < 14; ++press) {
+        xdrive::click(*w, 10, 10);
+        expected += "Button #1 clicked.\nButton #11 clicked.\n";
+    }
+    EXPECT_EQ(program().wait_exit(), status_output_failed);
+    const std::string error = program().error_text();
+    EXPECT_EQ(lines_in(error), 1) << error;
+    EXPECT_NE(error.find("could not write to standard output"), std::string::npos) << error;
+    EXPECT_NE(error.find(std::strerror(EFBIG)), std::string::npos) << error;
+    std::ifstream file(options.stdout_file, std::ios::binary);
+    const std::string written((std::istreambuf_iterator<char>(file)),
+                              std::istreambuf_iterator<char>());
+    EXPECT_EQ(written, expected.substr(0, 512));
+    std::error_code ignored;
+    std::filesystem::remove_all(dir, ignored);
+}
 
 // Presses queued behind the one whose lines the device refused fall into its batch: the
 // failure is said once, not once a press.
