@@ -164,10 +164,15 @@ int main() {
         font_file, {font_size, stair_width, stair_height, 0, final_button_count - 1});
     al_start_timer(timer);
 
+    // A tiling window manager gives the window its tile's size while it maps, before the
+    // queue listens, and that resize event is lost: the size is taken from the server once
+    // here, and from then on every change comes as an event.
+    al_acknowledge_resize(display);
+    WindowSize shown{al_get_display_width(display), al_get_display_height(display)};
+
     bool redraw = true;
     bool done = false;
     bool output_failed = false;
-    WindowSize shown{window_width, window_height};
     for (;;) {
         if (redraw) {
             paint_frame(buttons, button_count, font, shown);
