@@ -14,6 +14,7 @@
 #include "cbutton.h"
 #include "cbutton_draw.h"
 #include "desktop_guard.h"
+#include "desktop_watch.h"
 #include "exit_status.h"
 #include "label_font.h"
 #include "line_output.h"
@@ -38,12 +39,6 @@ constexpr std::size_t longest_line = sizeof "Button #-2147483648 clicked.\n";
 constexpr unsigned char margin_red = 48;
 constexpr unsigned char margin_green = 56;
 constexpr unsigned char margin_blue = 80;
-
-// The window's size as the desktop made it, which need not be the size asked for.
-struct WindowSize {
-    int width;
-    int height;
-};
 
 // Lays out a staircase of ten 300 x 50 buttons from the top-left corner, then grows the
 // array by one button covering the whole window. Leaves `buttons` null if the heap fails.
@@ -89,6 +84,13 @@ void paint_frame(const CBUTTON* buttons, int button_count, const ALLEGRO_FONT* f
     }
     paint_margin(shown);
     al_flip_display();
+}
+
+// Whether the renderer takes a back buffer of the window's size: another client can give
+// the window any size up to 32767 x 32767, and Mesa's software renderer crashes beyond
+// about 32704 x 32704. The largest bitmap the display takes is the bound.
+bool renderer_takes(WindowSize size, int largest) {
+    return largest <= 0 || (size.width <= largest && size.height <= largest);
 }
 
 // Whether a press lies inside the window as the desktop made it. A press outside comes
@@ -169,13 +171,28 @@ int main() {
     // here, and from then on every change comes as an event.
     al_acknowledge_resize(display);
     WindowSize shown{al_get_display_width(display), al_get_display_height(display)};
+    DesktopWatch watch = watch_desktop(display);
+
+    const int largest = al_get_display_option(display, ALLEGRO_MAX_BITMAP_SIZE);
 
     bool redraw = true;
     bool done = false;
     bool output_failed = false;
+    bool too_large = false;  // the window is left unpainted until it is smaller
     for (;;) {
         if (redraw) {
-            paint_frame(buttons, button_count, font, shown);
+            // The renderer takes the window's size from the server as the frame begins.
+            const WindowSize now = size_now(watch, shown);
+            if (renderer_takes(now, largest)) {
+                paint_frame(buttons, button_count, font, shown);
+                too_large = false;
+            } else if (!too_large) {
+                std::fprintf(stderr,
+                             "buttons: the window is %d x %d px, more than the renderer takes "
+                             "(%d x %d); it is not painted until it is smaller\n",
+                             now.width, now.height, largest, largest);
+                too_large = true;
+            }
             redraw = false;
         }
 
@@ -204,11 +221,19 @@ int main() {
                     shown = {al_get_display_width(display), al_get_display_height(display)};
                     redraw = true;
                     break;
-                case ALLEGRO_EVENT_MOUSE_BUTTON_DOWN:
+                case ALLEGRO_EVENT_MOUSE_AXES:
+                case ALLEGRO_EVENT_MOUSE_WARPED:
+                case ALLEGRO_EVENT_MOUSE_ENTER_DISPLAY:
+                case ALLEGRO_EVENT_MOUSE_LEAVE_DISPLAY:
+                    note_pointer_event(watch);
+                    break;
+                case ALLEGRO_EVENT_MOUSE_BUTTON_DOWN: {
                     // Lines that cannot be delivered make the run pointless: say so once
                     // and end after this batch, as Escape would, but not with success.
-                    if (output_failed || !inside(shown, event.mouse.x, event.mouse.y)) break;
-                    if (!report_click(buttons, button_count, event.mouse.x, event.mouse.y)) {
+                    if (output_failed) break;
+                    const PressPoint at = where_pressed(watch, event.mouse.x, event.mouse.y);
+                    if (!inside(shown, at.x, at.y)) break;
+                    if (!report_click(buttons, button_count, at.x, at.y)) {
                         if (errno == EPIPE) end_by_broken_pipe();
                         std::fprintf(stderr, "buttons: could not write to standard output: %s\n",
                                      std::strerror(errno));
@@ -216,12 +241,20 @@ int main() {
                         done = true;
                     }
                     break;
+                }
                 default:
                     break;
             }
         } while (!al_is_event_queue_empty(queue));
 
         if (done) break;
+        settle_origin(watch);
+        if (keymap_changed(watch) && !follow_keymap(queue)) {
+            // Allegro's driver may still hold its lock: its shutdown would never end.
+            std::fputs("buttons: the keyboard driver would not install again for the new keymap\n",
+                       stderr);
+            std::_Exit(exit_system);
+        }
     }
 
     free_cbutton_array(&buttons);

@@ -83,6 +83,39 @@ TEST_F(ResizeTest, APressOutsideASmallerWindowReportsNothing) {
     }
 }
 
+// Another client may give the window any size up to 32767 x 32767, and Mesa's software
+// renderer cannot take a back buffer that large: the window is left unpainted, and still
+// answers presses and keys, until it is given a size the renderer takes.
+TEST_F(ResizeTest, AHugeSizeLeavesItUnpaintedButAnswering) {
+    RunOptions options;
+    options.trace = true;
+    const AppWindow* start = launch_with_picture(options);
+    ASSERT_NE(start, nullptr);
+    xdrive::resize(*start, 32767, 32767);
+    xdrive::wait_until([&] {
+        return program().error_text().find("not painted until it is smaller") !=
+                   std::string::npos ||
+               !program().running();
+    });
+    ASSERT_TRUE(program().running()) << "ended with " << *program().wait_exit();
+    ASSERT_NE(program().error_text().find("not painted until it is smaller"), std::string::npos)
+        << program().error_text();
+    const auto w = xdrive::regain(*start);
+    ASSERT_TRUE(w && w->width == 32767 && w->height == 32767) << "the server did not resize it";
+    const long flips = probe::count_traced(run_->trace(), "flip");
+    expect_presses_report_what_is_painted(*w);
+    EXPECT_EQ(probe::count_traced(run_->trace(), "flip"), flips) << "a frame at 32767 x 32767";
+
+    xdrive::resize(*start, picture_width, picture_height);
+    Departure last;
+    ASSERT_TRUE(wait_shown(*start, picture_width, picture_height, picture_, last)) << last;
+    ASSERT_TRUE(last.none()) << last;
+    xdrive::tap_key(*start, XK_Escape);
+    EXPECT_EQ(program().wait_exit(), 0);
+    const std::string error = program().error_text();
+    EXPECT_EQ(std::count(error.begin(), error.end(), '\n'), 1) << error;
+}
+
 // A real window manager from Debian that ignores the size hints when asked to maximise or
 // to go full screen, on the test's own display.
 struct Placement {

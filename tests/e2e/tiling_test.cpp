@@ -1,7 +1,7 @@
 // Tiling window managers that give the window their tile's size as it maps, before the
 // program listens for resizes (i3 with floating turned off for it, herbstluftwm): from the
 // first frame the picture is at the top-left with the tint beyond, and a press names the
-// buttons painted under it.
+// buttons painted under it, also after the manager moves the window under a still pointer.
 #include <algorithm>
 
 #include "resized_window.h"
@@ -13,6 +13,9 @@ using xdrive::AppWindow;
 
 struct Tiling {
     ManagerSetup manager;
+    // A command of the manager's own that moves the window's left edge, with its frame's
+    // border grown.
+    std::vector<std::string> move_left_edge;
 };
 
 void PrintTo(const Tiling& t, std::ostream* os) {
@@ -63,6 +66,33 @@ TEST_P(TilingTest, FromTheFirstFrameItShowsAndReportsAsAtTheTilesSize) {
     EXPECT_EQ(program().error_text(), "");
 }
 
+// The pointer rests in the window; the manager moves the window's left edge under it, and
+// the X server sends no motion. The press is tested where the pointer now is.
+TEST_P(TilingTest, APressAfterTheWindowMovedUnderAStillPointerNamesTheButtonsUnderIt) {
+    const AppWindow* start = launch_ready();
+    ASSERT_NE(start, nullptr);
+    constexpr int rest_x = 370;
+    constexpr int rest_y = 110;
+    xdrive::click(*start, rest_x, rest_y);
+    ASSERT_EQ(read_press_report(), lines_at(rest_x, rest_y));
+
+    std::string error;
+    ASSERT_EQ(run_on(display_, GetParam().move_left_edge, &error), 0) << error;
+    std::optional<AppWindow> moved;
+    ASSERT_TRUE(xdrive::wait_until([&] {
+        moved = xdrive::regain(*start);
+        return moved && moved->left != start->left;
+    })) << "the window did not move";
+    const int x = rest_x - (moved->left - start->left);
+    const int y = rest_y - (moved->top - start->top);
+    ASSERT_NE(lines_at(x, y), lines_at(rest_x, rest_y)) << "a move that changes nothing";
+    SCOPED_TRACE("the pointer now at (" + std::to_string(x) + ", " + std::to_string(y) + ")");
+    xdrive::click_in_place(*moved);
+    EXPECT_EQ(read_press_report(), lines_at(x, y));
+    xdrive::request_close(*moved);
+    EXPECT_EQ(program().wait_exit(), 0);
+}
+
 // i3 floats a window whose size hints allow one size only, unless told not to; its
 // configuration file must begin with that first line.
 const Tiling i3{{"I3",
@@ -72,7 +102,8 @@ const Tiling i3{{"I3",
                  "config",
                  "# i3 config file (v4)\n"
                  "font fixed\n"
-                 "for_window [title=\"buttons\"] floating disable\n"}};
+                 "for_window [title=\"buttons\"] floating disable\n"},
+                {"i3-msg", "-q", "border pixel 42"}};
 
 // Its own default settings float such a window; these tile it and give it the focus.
 const Tiling herbstluftwm{{"Herbstluftwm",
@@ -82,7 +113,8 @@ const Tiling herbstluftwm{{"Herbstluftwm",
                            "autostart",
                            "#!/bin/sh\n"
                            "herbstclient rule focus=on\n",
-                           true}};
+                           true},
+                          {"herbstclient", "attr", "theme.border_width", "42"}};
 
 INSTANTIATE_TEST_SUITE_P(Managers, TilingTest, testing::Values(i3, herbstluftwm),
                          [](const auto& info) { return std::string(info.param.manager.name); });
