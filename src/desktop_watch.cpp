@@ -1,5 +1,7 @@
-// The program's own X connection beside Allegro's: it asks where the window is and hears of
-// keymap changes, both of which Allegro's driver reads once and never again.
+// The program's own X connection beside Allegro's. It listens to the window's structure
+// events, which the server sends it before any later input reaches Allegro, so that a
+// press or a frame costs a look at the connection and no round trip unless the window has
+// changed; and to keymap changes, which Allegro's driver reads once and never again.
 #include "desktop_watch.h"
 
 bool follow_keymap(ALLEGRO_EVENT_QUEUE* queue) {
@@ -19,14 +21,6 @@ bool follow_keymap(ALLEGRO_EVENT_QUEUE* queue) {
 
 namespace {
 
-// The window's origin on the screen, or nothing if the server would not say.
-bool read_origin(const DesktopWatch& watch, int& x, int& y) {
-    Display* const connection = watch.connection.get();
-    Window child = 0;
-    return XTranslateCoordinates(connection, watch.window, DefaultRootWindow(connection), 0, 0, &x,
-                                 &y, &child) != 0;
-}
-
 // The symbols of every key, as the core protocol gives them to the keyboard driver.
 std::vector<unsigned long> read_keymap(Display* connection) {
     int first = 0;
@@ -42,6 +36,42 @@ std::vector<unsigned long> read_keymap(Display* connection) {
     return keymap;
 }
 
+// Takes in whatever the server has sent, without waiting.
+void take_events(DesktopWatch& watch) {
+    Display* const connection = watch.connection.get();
+    while (XPending(connection) > 0) {
+        XEvent event;
+        XNextEvent(connection, &event);
+        switch (event.type) {
+            case ConfigureNotify:
+                watch.size = {event.xconfigure.width, event.xconfigure.height};
+                watch.origin_holds = false;
+                break;
+            case ReparentNotify:
+            case GravityNotify:
+                watch.origin_holds = false;
+                break;
+            case MappingNotify:
+                if (event.xmapping.request != MappingPointer) watch.keymap_told = true;
+                break;
+            default:
+                if (event.type == watch.keyboard_events) watch.keymap_told = true;
+                break;
+        }
+    }
+}
+
+// The window's origin on the screen now, asked of the server only if it may have moved.
+void update_origin(DesktopWatch& watch) {
+    take_events(watch);
+    if (watch.origin_holds) return;
+    Display* const connection = watch.connection.get();
+    Window child = 0;
+    watch.origin_holds =
+        XTranslateCoordinates(connection, watch.window, DefaultRootWindow(connection), 0, 0,
+                              &watch.origin_x, &watch.origin_y, &child) != 0;
+}
+
 }  // namespace
 
 void CloseConnection::operator()(_XDisplay* connection) const {
@@ -55,10 +85,7 @@ DesktopWatch watch_desktop(ALLEGRO_DISPLAY* display) {
     if (!watch.connection) return watch;
     Display* const connection = watch.connection.get();
     watch.window = al_get_x_window_id(display);
-    if (!read_origin(watch, watch.origin_x, watch.origin_y)) {
-        watch.connection.reset();
-        return watch;
-    }
+    XSelectInput(connection, watch.window, StructureNotifyMask);
 
     // A client that speaks XKB, as Xlib does, hears of keymap changes only when it asks;
     // without XKB the server tells every client.
@@ -72,36 +99,8 @@ DesktopWatch watch_desktop(ALLEGRO_DISPLAY* display) {
         XkbSelectEvents(connection, XkbUseCoreKbd, changes, changes)) {
         watch.keyboard_events = first_event;
     }
-    watch.keymap = read_keymap(connection);
-    XFlush(connection);
-    return watch;
-}
 
-void note_pointer_event(DesktopWatch& watch) {
-    watch.pointer_moved = true;
-}
-
-PressPoint where_pressed(DesktopWatch& watch, int x, int y) {
-    if (!watch.connection) return {x, y};
-    int now_x = 0;
-    int now_y = 0;
-    if (!read_origin(watch, now_x, now_y)) return {x, y};
-    // Learnt in this batch, before the press: where the library says is right.
-    if (watch.pointer_moved) {
-        watch.origin_x = now_x;
-        watch.origin_y = now_y;
-        watch.pointer_moved = false;
-    }
-    return {x + watch.origin_x - now_x, y + watch.origin_y - now_y};
-}
-
-void settle_origin(DesktopWatch& watch) {
-    if (!watch.connection || !watch.pointer_moved) return;
-    if (read_origin(watch, watch.origin_x, watch.origin_y)) watch.pointer_moved = false;
-}
-
-WindowSize size_now(DesktopWatch& watch, WindowSize known) {
-    if (!watch.connection) return known;
+    // Read once the events are asked for, so that every later change is heard of.
     Window root = 0;
     int x = 0;
     int y = 0;
@@ -109,25 +108,52 @@ WindowSize size_now(DesktopWatch& watch, WindowSize known) {
     unsigned height = 0;
     unsigned border = 0;
     unsigned depth = 0;
-    if (XGetGeometry(watch.connection.get(), watch.window, &root, &x, &y, &width, &height, &border,
-                     &depth) == 0) {
-        return known;
+    if (XGetGeometry(connection, watch.window, &root, &x, &y, &width, &height, &border, &depth) ==
+        0) {
+        watch.connection.reset();
+        return watch;
     }
-    return {static_cast<int>(width), static_cast<int>(height)};
+    watch.size = {static_cast<int>(width), static_cast<int>(height)};
+    update_origin(watch);
+    watch.pointer_origin_x = watch.origin_x;
+    watch.pointer_origin_y = watch.origin_y;
+    watch.keymap = read_keymap(connection);
+    return watch;
+}
+
+void note_pointer_event(DesktopWatch& watch) {
+    watch.pointer_moved = true;
+}
+
+void settle_origin(DesktopWatch& watch) {
+    if (!watch.connection || !watch.pointer_moved) return;
+    update_origin(watch);
+    watch.pointer_origin_x = watch.origin_x;
+    watch.pointer_origin_y = watch.origin_y;
+    watch.pointer_moved = false;
+}
+
+PressPoint where_pressed(DesktopWatch& watch, int x, int y) {
+    if (!watch.connection) return {x, y};
+    // Learnt in this batch, before the press: where the library says is right.
+    settle_origin(watch);
+    update_origin(watch);
+    return {x + watch.pointer_origin_x - watch.origin_x,
+            y + watch.pointer_origin_y - watch.origin_y};
+}
+
+WindowSize size_now(DesktopWatch& watch, WindowSize known) {
+    if (!watch.connection) return known;
+    take_events(watch);
+    return watch.size;
 }
 
 bool keymap_changed(DesktopWatch& watch) {
     if (!watch.connection) return false;
-    Display* const connection = watch.connection.get();
-    bool told = false;
-    while (XPending(connection) > 0) {
-        XEvent event;
-        XNextEvent(connection, &event);
-        told = told || event.type == watch.keyboard_events ||
-               (event.type == MappingNotify && event.xmapping.request != MappingPointer);
-    }
-    if (!told) return false;
-    std::vector<unsigned long> keymap = read_keymap(connection);
+    take_events(watch);
+    if (!watch.keymap_told) return false;
+    watch.keymap_told = false;
+    std::vector<unsigned long> keymap = read_keymap(watch.connection.get());
     if (keymap == watch.keymap) return false;
     watch.keymap = std::move(keymap);
     return true;
@@ -143,11 +169,11 @@ DesktopWatch watch_desktop(ALLEGRO_DISPLAY*) {
 
 void note_pointer_event(DesktopWatch&) {}
 
+void settle_origin(DesktopWatch&) {}
+
 PressPoint where_pressed(DesktopWatch&, int x, int y) {
     return {x, y};
 }
-
-void settle_origin(DesktopWatch&) {}
 
 WindowSize size_now(DesktopWatch&, WindowSize known) {
     return known;

@@ -1,7 +1,7 @@
 // What Allegro's X driver does not follow once the window is up, watched through a display
-// connection of the program's own: the window moved under a pointer that stays still, and
-// a keymap changed after start. Where the library does not draw through X, nothing is
-// watched and every press is taken where the library says.
+// connection of the program's own: the window moved under a pointer that stays still, its
+// size at the moment a frame begins, and a keymap changed after start. Where the library
+// does not draw through X, nothing is watched and the library's word is taken.
 #pragma once
 
 #include <allegro5/allegro.h>
@@ -15,17 +15,10 @@ struct CloseConnection {
     void operator()(_XDisplay* connection) const;
 };
 
-struct DesktopWatch {
-    std::unique_ptr<_XDisplay, CloseConnection> connection;  // null: nothing is watched
-    unsigned long window = 0;
-    // The window's origin on the screen when the library last learnt where the pointer is.
-    int origin_x = 0;
-    int origin_y = 0;
-    bool pointer_moved = false;  // the library has learnt it again since
-    int keyboard_events = -1;    // the number of XKB's events, which tell of keymap changes
-    // The keymap as the keyboard driver last read it: the server also tells of a keyboard
-    // taking over from another with the same keymap, which changes nothing.
-    std::vector<unsigned long> keymap;
+// The window's size as the desktop made it, which need not be the size asked for.
+struct WindowSize {
+    int width;
+    int height;
 };
 
 struct PressPoint {
@@ -33,10 +26,25 @@ struct PressPoint {
     int y;
 };
 
-// The window's size as the desktop made it, which need not be the size asked for.
-struct WindowSize {
-    int width;
-    int height;
+struct DesktopWatch {
+    std::unique_ptr<_XDisplay, CloseConnection> connection;  // null: nothing is watched
+    unsigned long window = 0;
+    WindowSize size{0, 0};  // as the server's last word on it says
+    // The window's origin on the screen as last read, which still holds unless the server
+    // has told of the window being moved, resized or reparented since.
+    int origin_x = 0;
+    int origin_y = 0;
+    bool origin_holds = false;
+    // The origin when the library last learnt where the pointer is, and whether it has
+    // learnt it again since.
+    int pointer_origin_x = 0;
+    int pointer_origin_y = 0;
+    bool pointer_moved = false;
+    int keyboard_events = -1;  // the number of XKB's events, which tell of keymap changes
+    bool keymap_told = false;  // the server told of a keymap change not yet looked at
+    // The keymap as the keyboard driver last read it: the server also tells of a keyboard
+    // taking over from another with the same keymap, which changes nothing.
+    std::vector<unsigned long> keymap;
 };
 
 // Starts watching the window of `display`; a watch that could not start watches nothing.
@@ -50,11 +58,12 @@ void note_pointer_event(DesktopWatch& watch);
 // pointer: the press is moved by as much as the window moved since.
 PressPoint where_pressed(DesktopWatch& watch, int x, int y);
 
-// After a batch of events: takes the window's origin again if the pointer was learnt in it.
+// After a batch of events: takes the window's origin as the pointer's if the library
+// learnt the pointer in the batch.
 void settle_origin(DesktopWatch& watch);
 
-// The window's size as the server has it at this moment, which a resize event may not
-// have brought yet; `known` where nothing is watched.
+// The window's size as the server has it now, which a resize event may not have brought
+// to the library yet; `known` where nothing is watched.
 WindowSize size_now(DesktopWatch& watch, WindowSize known);
 
 // Whether the keymap has changed since the last call, without waiting.

@@ -87,10 +87,11 @@ void paint_frame(const CBUTTON* buttons, int button_count, const ALLEGRO_FONT* f
 }
 
 // Whether the renderer takes a back buffer of the window's size: another client can give
-// the window any size up to 32767 x 32767, and Mesa's software renderer crashes beyond
+// the window any size the protocol allows, and Mesa's software renderer crashes beyond
 // about 32704 x 32704. The largest bitmap the display takes is the bound.
-bool renderer_takes(WindowSize size, int largest) {
-    return largest <= 0 || (size.width <= largest && size.height <= largest);
+bool renderer_takes(WindowSize size, int largest_bitmap) {
+    if (largest_bitmap <= 0) return true;  // the display does not say
+    return size.width <= largest_bitmap && size.height <= largest_bitmap;
 }
 
 // Whether a press lies inside the window as the desktop made it. A press outside comes
@@ -173,7 +174,7 @@ int main() {
     WindowSize shown{al_get_display_width(display), al_get_display_height(display)};
     DesktopWatch watch = watch_desktop(display);
 
-    const int largest = al_get_display_option(display, ALLEGRO_MAX_BITMAP_SIZE);
+    const int largest_bitmap = al_get_display_option(display, ALLEGRO_MAX_BITMAP_SIZE);
 
     bool redraw = true;
     bool done = false;
@@ -183,14 +184,14 @@ int main() {
         if (redraw) {
             // The renderer takes the window's size from the server as the frame begins.
             const WindowSize now = size_now(watch, shown);
-            if (renderer_takes(now, largest)) {
+            if (renderer_takes(now, largest_bitmap)) {
                 paint_frame(buttons, button_count, font, shown);
                 too_large = false;
             } else if (!too_large) {
                 std::fprintf(stderr,
                              "buttons: the window is %d x %d px, more than the renderer takes "
                              "(%d x %d); it is not painted until it is smaller\n",
-                             now.width, now.height, largest, largest);
+                             now.width, now.height, largest_bitmap, largest_bitmap);
                 too_large = true;
             }
             redraw = false;
