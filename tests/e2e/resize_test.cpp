@@ -85,10 +85,13 @@ TEST_F(ResizeTest, APressOutsideASmallerWindowReportsNothing) {
 
 // Another client may give the window any size up to 32767 x 32767, and Mesa's software
 // renderer cannot take a back buffer that large: the window is left unpainted, and still
-// answers presses and keys, until it is given a size the renderer takes.
+// answers presses and keys, until it is given a size the renderer takes. The frame timer
+// is held, so that the resize itself asks for the next frame: a tick's frame begun just
+// as the server resizes could still reach the renderer.
 TEST_F(ResizeTest, AHugeSizeLeavesItUnpaintedButAnswering) {
     RunOptions options;
     options.trace = true;
+    options.fault = "al_start_timer";
     const AppWindow* start = launch_with_picture(options);
     ASSERT_NE(start, nullptr);
     xdrive::resize(*start, 32767, 32767);
