@@ -168,11 +168,14 @@ int main() {
     al_start_timer(timer);
 
     // A tiling window manager gives the window its tile's size while it maps, before the
-    // queue listens, and that resize event is lost: the size is taken from the server once
-    // here, and from then on every change comes as an event.
-    al_acknowledge_resize(display);
-    WindowSize shown{al_get_display_width(display), al_get_display_height(display)};
+    // queue listens, and that resize event is lost: the size the server has is taken once
+    // here, and from then on every change comes as an event. (Allegro's SDL driver, for
+    // one, must not be told of a resize that did not happen.)
     DesktopWatch watch = watch_desktop(display);
+    const WindowSize asked{al_get_display_width(display), al_get_display_height(display)};
+    const WindowSize given = size_now(watch, asked);
+    if (given.width != asked.width || given.height != asked.height) al_acknowledge_resize(display);
+    WindowSize shown{al_get_display_width(display), al_get_display_height(display)};
 
     const int largest_bitmap = al_get_display_option(display, ALLEGRO_MAX_BITMAP_SIZE);
 

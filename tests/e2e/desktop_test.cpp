@@ -104,8 +104,9 @@ void PrintTo(const Driver& d, std::ostream* os) {
 
 class NoGlDriverTest : public WindowTest, public testing::WithParamInterface<Driver> {};
 
-// Mesa that finds no driver to load makes the server refuse a GLX request as the window is
-// made: the window could not be created. Mesa says why in lines of its own.
+// Mesa that finds no driver to use makes the server refuse a GLX request as the window is
+// made (Xvfb refuses indirect GLX too): the window could not be created. Mesa may say why in
+// lines of its own.
 TEST_P(NoGlDriverTest, ItEndsWithTheStatusOfAWindowNotCreated) {
     RunOptions options;
     options.wrapper = {"env"};
@@ -120,11 +121,11 @@ TEST_P(NoGlDriverTest, ItEndsWithTheStatusOfAWindowNotCreated) {
         << error;
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Mesa, NoGlDriverTest,
-    testing::Values(Driver{"NoDriverDirectory", {"LIBGL_DRIVERS_PATH=/nonexistent"}},
-                    Driver{"UnknownGalliumDriver", {"GALLIUM_DRIVER=none-such"}}),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Mesa, NoGlDriverTest,
+                         testing::Values(Driver{"UnknownGalliumDriver",
+                                                {"GALLIUM_DRIVER=none-such"}},
+                                         Driver{"IndirectOnly", {"LIBGL_ALWAYS_INDIRECT=1"}}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 struct Closed {
     const char* name;
