@@ -18,7 +18,7 @@ case $status in
   1) echo "buttons: exit status 1: Allegro's system or its keyboard driver could not be installed." ;;
   2) echo "buttons: exit status 2: the mouse driver could not be installed; most often the display ${DISPLAY:-} could not be reached (a wrong DISPLAY, or no authorisation)." ;;
   3) echo "buttons: exit status 3: the primitives, font or TrueType add-on could not be initialised." ;;
-  4) echo "buttons: exit status 4: the 800 x 600 window could not be created (is the display ${DISPLAY:-} reachable?)." ;;
+  4) echo "buttons: exit status 4: the 800 x 600 window could not be created (is the display ${DISPLAY:-} reachable, with a GL driver that loads?)." ;;
   5) echo "buttons: exit status 5: the frame timer could not be created." ;;
   6) echo "buttons: exit status 6: the event queue could not be created." ;;
   7) echo "buttons: exit status 7: the heap could not supply the button array." ;;

@@ -1,6 +1,7 @@
 #!/bin/sh
 # Installs from Debian's packages whatever the build and the tests need and this machine
-# lacks; with "bench" also what the benchmark's profile needs, with "memcheck" valgrind,
+# lacks; with "test" also the tiling window managers and the keymap tool the window tests
+# run the program under; with "bench" also what the benchmark's profile needs, with "memcheck" valgrind,
 # with "format" clang-format, with "clang" the clang compiler, with "windows" MinGW-w64 and
 # Wine, with "debian13" debootstrap, with "web" Emscripten, Chromium, Firefox ESR, fontTools
 # and node with the node packages of package-lock.json, with "package" dpkg's tools for the
@@ -20,6 +21,7 @@ packages="
   xvfb xauth libgl1-mesa-dri libx11-dev libxtst-dev libpng-dev fluxbox
 "
 case "${1:-}" in
+  test) packages="$packages i3-wm herbstluftwm x11-xkb-utils" ;;
   bench) packages="$packages linux-perf" ;;
   memcheck) packages="$packages valgrind" ;;
   format) packages="$packages clang-format" ;;

@@ -57,6 +57,7 @@ namespace {
 
 // The main thread and the library's event thread may both meet the failure; one reports.
 std::atomic_flag ending = ATOMIC_FLAG_INIT;
+std::atomic<bool> creating_window{false};
 
 // Lets the first thread through; any other waits here for it to end the process.
 void let_one_thread_through() {
@@ -76,8 +77,8 @@ void say(const char* line) {
 // Click lines leave the program press by press, straight to the descriptor (line_output),
 // so none waits in a buffer and standard output's lock is never taken here. The library's
 // shutdown must not run, so _exit rather than exit.
-[[noreturn]] void end_now() {
-    _exit(exit_display_lost);
+[[noreturn]] void end_now(ExitStatus status) {
+    _exit(status);
 }
 
 int on_connection_lost(Display* x) {
@@ -86,7 +87,7 @@ int on_connection_lost(Display* x) {
     std::snprintf(line, sizeof line, "buttons: lost the connection to the display %s\n",
                   DisplayString(x));
     say(line);
-    end_now();
+    end_now(exit_display_lost);
 }
 
 int on_protocol_error(Display* x, XErrorEvent* error) {
@@ -97,11 +98,13 @@ int on_protocol_error(Display* x, XErrorEvent* error) {
     std::snprintf(number, sizeof number, "%d", error->request_code);
     char request[64];
     XGetErrorDatabaseText(x, "XRequest", number, number, request, sizeof request);
-    char line[384];
-    std::snprintf(line, sizeof line, "buttons: the display %s refused a request: %s in %s\n",
-                  DisplayString(x), what, request);
+    const bool window_unmade = creating_window;
+    char line[416];
+    std::snprintf(line, sizeof line, "buttons: %sthe display %s refused a request: %s in %s\n",
+                  window_unmade ? "could not create the window: " : "", DisplayString(x), what,
+                  request);
     say(line);
-    end_now();
+    end_now(window_unmade ? exit_display : exit_display_lost);
 }
 
 }  // namespace
@@ -112,8 +115,14 @@ void end_on_display_failure() {
     XSetErrorHandler(on_protocol_error);
 }
 
+void set_creating_window(bool creating) {
+    creating_window = creating;
+}
+
 #else
 
 void end_on_display_failure() {}
+
+void set_creating_window(bool) {}
 
 #endif

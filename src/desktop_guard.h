@@ -16,6 +16,11 @@ bool open_missing_std_streams();
 // reach that handler, not end the process without a word.
 void end_on_display_failure();
 
+// Marks the time the window is being created: a request the display refuses then means
+// the window could not be created (a GL driver that does not load is refused so), and the
+// process ends with exit_display instead, after the same line.
+void set_creating_window(bool creating);
+
 // Ends the process by SIGPIPE, as a writer into a pipe whose reader has gone ends
 // conventionally (`buttons | head -1`), now that the signal itself is ignored.
 [[noreturn]] void end_by_broken_pipe();

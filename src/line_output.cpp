@@ -10,12 +10,15 @@ bool write_output(const char* text, std::size_t length) {
     return std::fwrite(text, 1, length, stdout) == length && std::fflush(stdout) == 0;
 }
 
+void fail_writes_past_size_limit() {}
+
 #else
 
 #include <poll.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <csignal>
 
 bool write_output(const char* text, std::size_t length) {
     while (length > 0) {
@@ -37,6 +40,10 @@ bool write_output(const char* text, std::size_t length) {
         if (poll(&out, 1, -1) < 0 && errno != EINTR) return false;
     }
     return true;
+}
+
+void fail_writes_past_size_limit() {
+    std::signal(SIGXFSZ, SIG_IGN);
 }
 
 #endif

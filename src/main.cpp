@@ -15,6 +15,7 @@
 #include "cbutton.h"
 #include "cbutton_draw.h"
 #include "desktop_guard.h"
+#include "desktop_watch.h"
 #include "exit_status.h"
 #include "label_font.h"
 #include "line_output.h"
@@ -44,12 +45,6 @@ static_assert(click_lines_size <= 512, "the lines of one press must fit one atom
 constexpr unsigned char margin_red = 48;
 constexpr unsigned char margin_green = 56;
 constexpr unsigned char margin_blue = 80;
-
-// The window's size as the desktop made it, which need not be the size asked for.
-struct WindowSize {
-    int width;
-    int height;
-};
 
 // Lays out a staircase of ten 300 x 50 buttons from the top-left corner, then grows the
 // array by one button covering the whole window. Leaves `buttons` null if the heap fails.
@@ -97,6 +92,14 @@ void paint_frame(const CBUTTON* buttons, int button_count, const ALLEGRO_FONT* f
     al_flip_display();
 }
 
+// Whether the renderer takes a back buffer of the window's size: another client can give
+// the window any size the protocol allows, and Mesa's software renderer crashes beyond
+// about 32704 x 32704. The largest bitmap the display takes is the bound.
+bool renderer_takes(WindowSize size, int largest_bitmap) {
+    if (largest_bitmap <= 0) return true;  // the display does not say
+    return size.width <= largest_bitmap && size.height <= largest_bitmap;
+}
+
 // Whether a press lies inside the window as the desktop made it. A press outside comes
 // only while the pointer is grabbed by a held button; no button is painted there.
 bool inside(WindowSize shown, int px, int py) {
@@ -127,6 +130,7 @@ int main() {
     // First of all, before any descriptor is opened: a closed stream would hand its number
     // to the display connection, and click lines would go into it.
     if (!open_missing_std_streams()) return exit_output_failed;
+    fail_writes_past_size_limit();
 
     // Static, as it lives for the whole run: after an early return the array stays
     // allocated, and reachable, until the process ends.
@@ -148,7 +152,9 @@ int main() {
     if (!al_init_ttf_addon()) return exit_addons;
 
     al_set_new_display_flags(ALLEGRO_WINDOWED);
+    set_creating_window(true);
     ALLEGRO_DISPLAY* const display = al_create_display(window_width, window_height);
+    set_creating_window(false);
     if (display == nullptr) return exit_display;
     ALLEGRO_TIMER* const timer = al_create_timer(frame_period);
     if (timer == nullptr) return exit_timer;
@@ -165,13 +171,36 @@ int main() {
         font_file, {font_size, stair_width, stair_height, 0, final_button_count - 1});
     al_start_timer(timer);
 
+    // A tiling window manager gives the window its tile's size while it maps, before the
+    // queue listens, and that resize event is lost: the size the server has is taken once
+    // here, and from then on every change comes as an event. (Allegro's SDL driver, for
+    // one, must not be told of a resize that did not happen.)
+    DesktopWatch watch = watch_desktop(display);
+    const WindowSize asked{al_get_display_width(display), al_get_display_height(display)};
+    const WindowSize given = size_now(watch, asked);
+    if (given.width != asked.width || given.height != asked.height) al_acknowledge_resize(display);
+    WindowSize shown{al_get_display_width(display), al_get_display_height(display)};
+
+    const int largest_bitmap = al_get_display_option(display, ALLEGRO_MAX_BITMAP_SIZE);
+
     bool redraw = true;
     bool done = false;
     bool output_failed = false;
-    WindowSize shown{window_width, window_height};
+    bool too_large = false;  // the window is left unpainted until it is smaller
     for (;;) {
         if (redraw) {
-            paint_frame(buttons, button_count, font, shown);
+            // The renderer takes the window's size from the server as the frame begins.
+            const WindowSize now = size_now(watch, shown);
+            if (renderer_takes(now, largest_bitmap)) {
+                paint_frame(buttons, button_count, font, shown);
+                too_large = false;
+            } else if (!too_large) {
+                std::fprintf(stderr,
+                             "buttons: the window is %d x %d px, more than the renderer takes "
+                             "(%d x %d); it is not painted until it is smaller\n",
+                             now.width, now.height, largest_bitmap, largest_bitmap);
+                too_large = true;
+            }
             redraw = false;
         }
 
@@ -200,11 +229,19 @@ int main() {
                     shown = {al_get_display_width(display), al_get_display_height(display)};
                     redraw = true;
                     break;
-                case ALLEGRO_EVENT_MOUSE_BUTTON_DOWN:
+                case ALLEGRO_EVENT_MOUSE_AXES:
+                case ALLEGRO_EVENT_MOUSE_WARPED:
+                case ALLEGRO_EVENT_MOUSE_ENTER_DISPLAY:
+                case ALLEGRO_EVENT_MOUSE_LEAVE_DISPLAY:
+                    note_pointer_event(watch);
+                    break;
+                case ALLEGRO_EVENT_MOUSE_BUTTON_DOWN: {
                     // Lines that cannot be delivered make the run pointless: say so once
                     // and end after this batch, as Escape would, but not with success.
-                    if (output_failed || !inside(shown, event.mouse.x, event.mouse.y)) break;
-                    if (!report_click(buttons, button_count, event.mouse.x, event.mouse.y)) {
+                    if (output_failed) break;
+                    const PressPoint at = where_pressed(watch, event.mouse.x, event.mouse.y);
+                    if (!inside(shown, at.x, at.y)) break;
+                    if (!report_click(buttons, button_count, at.x, at.y)) {
                         if (errno == EPIPE) end_by_broken_pipe();
                         std::fprintf(stderr, "buttons: could not write to standard output: %s\n",
                                      std::strerror(errno));
@@ -212,12 +249,20 @@ int main() {
                         done = true;
                     }
                     break;
+                }
                 default:
                     break;
             }
         } while (!al_is_event_queue_empty(queue));
 
         if (done) break;
+        settle_origin(watch);
+        if (keymap_changed(watch) && !follow_keymap(queue)) {
+            // Allegro's driver may still hold its lock: its shutdown would never end.
+            std::fputs("buttons: the keyboard driver would not install again for the new keymap\n",
+                       stderr);
+            std::_Exit(exit_system);
+        }
     }
 
     free_cbutton_array(&buttons);

@@ -1,6 +1,7 @@
 // A misbehaving desktop: the X server going away, the client dropped, a screen the program
-// cannot use, closed standard streams, and an output that fails or closes. The program
-// ends promptly with its own status and one line on standard error, or goes on unharmed.
+// cannot use, no GL driver, closed standard streams, and an output that fails, closes or
+// meets a file-size limit. The program ends promptly with its own status and one line on
+// standard error, or goes on unharmed.
 #include <X11/keysym.h>
 #include <allegro5/allegro.h>
 #include <signal.h>
@@ -16,6 +17,7 @@
 
 namespace {
 
+constexpr int status_no_window = 4;
 constexpr int status_display_lost = 8;
 constexpr int status_output_failed = 9;
 
@@ -74,18 +76,57 @@ TEST_F(WindowTest, DroppedByTheServerItEndsWithEveryLinePrinted) {
     EXPECT_NE(error.find("lost the connection"), std::string::npos) << error;
 }
 
+// The server refuses a request while the window is being made: the window could not be
+// created, whatever the request was.
 TEST(DesktopScreenTest, ASecondScreenItCannotUseEndsItWithoutAHang) {
     xdrive::VirtualDisplay display(2);
     ASSERT_TRUE(display.ok()) << display.error();
     RunOptions options;
     options.display = display.name() + ".1";
     ButtonsRun run(display, options);
-    EXPECT_EQ(run.process().wait_exit(), status_display_lost);
+    EXPECT_EQ(run.process().wait_exit(), status_no_window);
     EXPECT_EQ(run.process().take_output(), "");
     const std::string error = run.process().error_text();
     EXPECT_EQ(lines_in(error), 1) << error;
-    EXPECT_NE(error.find("refused a request"), std::string::npos) << error;
+    EXPECT_NE(error.find("could not create the window: the display " + display.name() +
+                         ".1 refused a request"),
+              std::string::npos)
+        << error;
 }
+
+struct Driver {
+    const char* name;
+    std::vector<std::string> environment;  // given through env(1)
+};
+
+void PrintTo(const Driver& d, std::ostream* os) {
+    *os << d.name;
+}
+
+class NoGlDriverTest : public WindowTest, public testing::WithParamInterface<Driver> {};
+
+// Mesa that finds no driver to use makes the server refuse a GLX request as the window is
+// made (Xvfb refuses indirect GLX too): the window could not be created. Mesa may say why in
+// lines of its own.
+TEST_P(NoGlDriverTest, ItEndsWithTheStatusOfAWindowNotCreated) {
+    RunOptions options;
+    options.wrapper = {"env"};
+    for (const std::string& setting : GetParam().environment) options.wrapper.push_back(setting);
+    launch(options);
+    EXPECT_EQ(program().wait_exit(), status_no_window);
+    EXPECT_EQ(program().take_output(), "");
+    const std::string error = program().error_text();
+    EXPECT_NE(error.find("buttons: could not create the window: the display " + display_.name() +
+                         " refused a request"),
+              std::string::npos)
+        << error;
+}
+
+INSTANTIATE_TEST_SUITE_P(Mesa, NoGlDriverTest,
+                         testing::Values(Driver{"UnknownGalliumDriver",
+                                                {"GALLIUM_DRIVER=none-such"}},
+                                         Driver{"IndirectOnly", {"LIBGL_ALWAYS_INDIRECT=1"}}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 struct Closed {
     const char* name;
@@ -154,6 +195,36 @@ INSTANTIATE_TEST_SUITE_P(Buffers, FullDiskTest,
                                          Buffering{"ByLine", {"stdbuf", "-oL"}},
                                          Buffering{"None", {"stdbuf", "-o0"}}),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// A file-size limit is a full disk to the user: the write past it fails, the run ends with
+// the same status and a line, and the file holds every byte up to the limit, the torn
+// part of the last line among them.
+TEST_F(WindowTest, AFileSizeLimitEndsItLikeAFullDisk) {
+    std::string dir = (std::filesystem::temp_directory_path() / "buttons-fsize-XXXXXX").string();
+    ASSERT_NE(mkdtemp(dir.data()), nullptr);
+    RunOptions options;
+    options.stdout_file = dir + "/clicks";
+    // One block of 512 bytes: 13 presses of 39 bytes fit, the 14th is cut after 5.
+    options.wrapper = {"sh", "-c", "ulimit -f 1 && exec \"$0\""};
+    const xdrive::AppWindow* w = launch_ready(options);
+    ASSERT_NE(w, nullptr);
+    std::string expected;
+    for (int press = 0; press < 14; ++press) {
+        xdrive::click(*w, 10, 10);
+        expected += "Button #1 clicked.\nButton #11 clicked.\n";
+    }
+    EXPECT_EQ(program().wait_exit(), status_output_failed);
+    const std::string error = program().error_text();
+    EXPECT_EQ(lines_in(error), 1) << error;
+    EXPECT_NE(error.find("could not write to standard output"), std::string::npos) << error;
+    EXPECT_NE(error.find(std::strerror(EFBIG)), std::string::npos) << error;
+    std::ifstream file(options.stdout_file, std::ios::binary);
+    const std::string written((std::istreambuf_iterator<char>(file)),
+                              std::istreambuf_iterator<char>());
+    EXPECT_EQ(written, expected.substr(0, 512));
+    std::error_code ignored;
+    std::filesystem::remove_all(dir, ignored);
+}
 
 // Presses queued behind the one whose lines the device refused fall into its batch: the
 // failure is said once, not once a press.

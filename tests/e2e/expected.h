@@ -34,6 +34,18 @@ inline std::vector<std::string> lines_for(std::initializer_list<int> numbers) {
     return lines;
 }
 
+// The lines a press at (x, y) gives, worked out from the layout alone.
+inline std::vector<std::string> lines_at(int x, int y) {
+    std::vector<std::string> lines;
+    for (int i = 0; i < 10; ++i) {
+        if (x >= 50 * i && x < 50 * i + 300 && y >= 50 * i && y < 50 * i + 50) {
+            lines.push_back("Button #" + std::to_string(i + 1) + " clicked.");
+        }
+    }
+    if (x >= 0 && y >= 0 && x < 800 && y < 600) lines.push_back("Button #11 clicked.");
+    return lines;
+}
+
 // What a window larger than 800 x 600 shows beyond the full-window button: one tint that
 // no button has.
 constexpr std::uint8_t margin_rgb[] = {48, 56, 80};

@@ -7,13 +7,15 @@
 // and its growth; "al_start_timer" leaves the frame timer stopped, so no tick ever comes;
 // "al_map_rgb" maps every colour one step darker, so the picture is wrong but still a
 // picture; "write" makes every write to standard output take nothing and report no error,
-// as a broken device may. PROBE_HOLD_END ("tick" or "press") holds the event that ends the run
-// (Escape down, the close request) back until an event of that kind is queued behind it, so that
-// both fall into one batch; PROBE_HOLD_PRESS ("press") holds the first mouse press back in
-// the same way. PROBE_BOTH_MEET_LOST makes the main thread and the library's event thread
-// both meet a lost display connection. PROBE_REWRITE_FONT names a file whose bytes replace
-// those of the working directory's verdana.ttf, in place, the moment the label font's
-// check has released its FreeType library.
+// as a broken device may; "al_install_keyboard again" lets the keyboard driver install at
+// set-up and fails it every time after. The keyboard's registration with a queue is traced
+// too. PROBE_HOLD_END ("tick" or "press") holds the event that ends the run (Escape down, the
+// close request) back until an event of that kind is queued behind it, so that both fall into
+// one batch; PROBE_HOLD_PRESS ("press") holds the first mouse press back in the same way.
+// PROBE_BOTH_MEET_LOST makes the main thread and the library's event thread both meet a lost
+// display connection. PROBE_REWRITE_FONT names a file whose bytes replace those of the
+// working directory's verdana.ttf, in place, the moment the label font's check has released
+// its FreeType library.
 #include <X11/Xlib.h>
 #include <allegro5/allegro.h>
 #include <allegro5/allegro_font.h>
@@ -224,7 +226,18 @@ bool al_install_system(int version, int (*atexit_ptr)(void (*)(void))) {
 }
 
 bool al_install_keyboard(void) {
+    static bool installed_once = false;
+    if (installed_once && fails("al_install_keyboard again")) return false;
+    installed_once = true;
     return unless_failing("al_install_keyboard");
+}
+
+void al_register_event_source(ALLEGRO_EVENT_QUEUE* queue, ALLEGRO_EVENT_SOURCE* source) {
+    real<void (*)(ALLEGRO_EVENT_QUEUE*, ALLEGRO_EVENT_SOURCE*)>("al_register_event_source")(queue,
+                                                                                            source);
+    if (al_is_keyboard_installed() && source == al_get_keyboard_event_source()) {
+        trace("keyboard registered");
+    }
 }
 bool al_install_mouse(void) {
     return unless_failing("al_install_mouse");

@@ -28,8 +28,8 @@ void attach(xdrive::ProcessSetup& setup, const Options& options);
 
 struct TraceLine {
     std::int64_t ns;  // monotonic clock
-    // "flip", "create_display", "event <type> [<keycode>]", "holding", "lost display main",
-    // "pause other", "exit main", ...
+    // "flip", "create_display", "event <type> [<keycode>]", "keyboard registered", "holding",
+    // "lost display main", "pause other", "exit main", ...
     std::string what;
 };
 

@@ -7,6 +7,7 @@
 #include <X11/Xutil.h>
 #include <X11/extensions/XTest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <vector>
 
@@ -110,6 +111,12 @@ void click(const AppWindow& w, int x, int y, unsigned button) {
     release(w, button);
 }
 
+void click_in_place(const AppWindow& w, unsigned button) {
+    XTestFakeButtonEvent(w.connection, button, True, CurrentTime);
+    XTestFakeButtonEvent(w.connection, button, False, CurrentTime);
+    flush(w.connection);
+}
+
 void click_burst(const AppWindow& w, int x, int y, int count) {
     move_to(w, x, y);
     for (int i = 0; i < count; ++i) {
@@ -132,6 +139,30 @@ void key_up(const AppWindow& w, unsigned long keysym) {
 void tap_key(const AppWindow& w, unsigned long keysym) {
     key_down(w, keysym);
     key_up(w, keysym);
+}
+
+unsigned keycode_of(const AppWindow& w, unsigned long keysym) {
+    return XKeysymToKeycode(w.connection, keysym);
+}
+
+void tap_keycode(const AppWindow& w, unsigned keycode) {
+    XTestFakeKeyEvent(w.connection, keycode, True, CurrentTime);
+    XTestFakeKeyEvent(w.connection, keycode, False, CurrentTime);
+    flush(w.connection);
+}
+
+void swap_keys(const AppWindow& w, unsigned first, unsigned second) {
+    const unsigned low = std::min(first, second);
+    const int count = static_cast<int>(std::max(first, second) - low + 1);
+    int per_key = 0;
+    KeySym* const symbols =
+        XGetKeyboardMapping(w.connection, static_cast<KeyCode>(low), count, &per_key);
+    if (symbols == nullptr) return;
+    std::swap_ranges(symbols + (first - low) * per_key, symbols + (first - low + 1) * per_key,
+                     symbols + (second - low) * per_key);
+    XChangeKeyboardMapping(w.connection, static_cast<int>(low), per_key, symbols, count);
+    XFree(symbols);
+    flush(w.connection);
 }
 
 void request_close(const AppWindow& w) {
@@ -157,6 +188,11 @@ std::optional<AppWindow> regain(const AppWindow& w) {
 
 void resize(const AppWindow& w, int width, int height) {
     XResizeWindow(w.connection, w.id, static_cast<unsigned>(width), static_cast<unsigned>(height));
+    flush(w.connection);
+}
+
+void move_window(const AppWindow& w, int left, int top) {
+    XMoveWindow(w.connection, w.id, left, top);
     flush(w.connection);
 }
 

@@ -37,12 +37,21 @@ void move_to(const AppWindow& w, int x, int y);
 void press(const AppWindow& w, int x, int y, unsigned button = left_button);
 void release(const AppWindow& w, unsigned button = left_button);
 void click(const AppWindow& w, int x, int y, unsigned button = left_button);
+// A click where the pointer is, with no motion before it.
+void click_in_place(const AppWindow& w, unsigned button = left_button);
 // `count` left clicks at one point, queued as fast as the connection takes them and
 // synchronised once at the end.
 void click_burst(const AppWindow& w, int x, int y, int count);
 void key_down(const AppWindow& w, unsigned long keysym);
 void key_up(const AppWindow& w, unsigned long keysym);
 void tap_key(const AppWindow& w, unsigned long keysym);
+// The key that gives `keysym` in the keymap as the connection last read it, and pressing
+// and releasing a key by that number, whatever it gives now.
+unsigned keycode_of(const AppWindow& w, unsigned long keysym);
+void tap_keycode(const AppWindow& w, unsigned keycode);
+// What `xmodmap` does with two `keycode` lines that swap what two keys give, in one
+// request, so that whoever watches sees one change.
+void swap_keys(const AppWindow& w, unsigned first, unsigned second);
 // What a window manager sends when the close box is clicked: WM_DELETE_WINDOW.
 void request_close(const AppWindow& w);
 // What xkill does: the server closes the connection of the client that owns the window.
@@ -51,6 +60,9 @@ void drop_client(const AppWindow& w);
 // What `xdotool windowsize` does: another client resizes the window, whatever its size
 // hints say; with no window manager the server does it at once.
 void resize(const AppWindow& w, int width, int height);
+// What `xdotool windowmove` does: another client moves the window's origin on the screen to
+// (left, top); with no window manager the server does it at once.
+void move_window(const AppWindow& w, int left, int top);
 // What a task bar or a pager does: asks the window manager to add one or two states of the
 // window, such as "_NET_WM_STATE_MAXIMIZED_VERT" (the second may be null).
 void ask_window_manager(const AppWindow& w, const char* first_state, const char* second_state);

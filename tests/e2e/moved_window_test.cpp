@@ -1,0 +1,86 @@
+// A window that another client moves while the pointer rests in it, as `xdotool windowmove`
+// does, with no window manager (the server moves it) and under fluxbox (which moves its
+// frame and tells the window so): the X server sends no motion, and a press must still be
+// tested where it happened.
+#include "window_manager.h"
+#include "window_test.h"
+
+namespace {
+
+struct Move {
+    int rest_x;  // where the pointer rests, in the window before the move
+    int rest_y;
+    int right;  // how far the window is asked to move
+    int down;
+};
+
+// Each from where the one before left the window, and each puts the pointer over other
+// buttons than it rested on, also where a window manager moves the window a little more.
+constexpr Move moves[] = {
+    {360, 80, 40, 0},   // onto button 1
+    {320, 80, -40, 0},  // off it again
+    {20, 80, 0, 40},    // up onto button 0
+    {20, 40, 10, -40},  // down off it again
+};
+
+struct Desktop {
+    const char* name;
+    bool fluxbox;
+};
+
+void PrintTo(const Desktop& d, std::ostream* os) {
+    *os << d.name;
+}
+
+class MovedWindowTest : public WindowTest, public testing::WithParamInterface<Desktop> {
+   protected:
+    void SetUp() override {
+        WindowTest::SetUp();
+        if (HasFatalFailure() || !GetParam().fluxbox) return;
+        ManagerSetup setup{"Fluxbox", "fluxbox", "fluxbox", {}};
+        setup.without_helpers = true;
+        bool skip = false;
+        const std::string why = start_manager(display_, setup, manager_, skip);
+        if (skip) GTEST_SKIP() << why;
+        ASSERT_EQ(why, "");
+    }
+    void TearDown() override {
+        run_.reset();
+        manager_.reset();
+    }
+
+    std::unique_ptr<WindowManager> manager_;
+};
+
+TEST_P(MovedWindowTest, APressAfterTheWindowMovedUnderAStillPointerNamesTheButtonsUnderIt) {
+    const xdrive::AppWindow* start = launch_ready();
+    ASSERT_NE(start, nullptr);
+    xdrive::AppWindow w = *start;
+    for (const Move& m : moves) {
+        SCOPED_TRACE("resting at (" + std::to_string(m.rest_x) + ", " + std::to_string(m.rest_y) +
+                     "), the window asked to move by (" + std::to_string(m.right) + ", " +
+                     std::to_string(m.down) + ")");
+        xdrive::click(w, m.rest_x, m.rest_y);
+        ASSERT_EQ(read_press_report(), lines_at(m.rest_x, m.rest_y));
+        xdrive::move_window(w, w.left + m.right, w.top + m.down);
+        std::optional<xdrive::AppWindow> moved;
+        ASSERT_TRUE(xdrive::wait_until([&] {
+            moved = xdrive::regain(w);
+            return moved && (moved->left != w.left || moved->top != w.top);
+        })) << "the window did not move";
+        const int x = m.rest_x - (moved->left - w.left);
+        const int y = m.rest_y - (moved->top - w.top);
+        w = *moved;
+        SCOPED_TRACE("the pointer now at (" + std::to_string(x) + ", " + std::to_string(y) + ")");
+        ASSERT_NE(lines_at(x, y), lines_at(m.rest_x, m.rest_y)) << "a move that changes nothing";
+        xdrive::click_in_place(w);
+        EXPECT_EQ(read_press_report(), lines_at(x, y));
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Desktops, MovedWindowTest,
+                         testing::Values(Desktop{"NoWindowManager", false},
+                                         Desktop{"Fluxbox", true}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+}  // namespace
