@@ -8,7 +8,7 @@ MAKEFLAGS += --no-print-directory
 SANITIZE_DIR := build-sanitize
 
 .PHONY: all setup configure build run test test-sanitize memcheck check-windows check-clang \
-  check-debian13 web check-web bench bench-web format clean
+  check-debian13 kits kit-mingw kit-wasm web check-web bench bench-web format clean
 
 all: build
 
@@ -48,7 +48,18 @@ test-sanitize: setup
 memcheck: build
 	@cd $(BUILD_DIR) && ./demo --memcheck
 
-# buttons.exe cross-built with MinGW-w64 and run under Wine; MINGW_ALLEGRO names the kit.
+# The Allegro kits of the cross builds, in build-kits/, from the pinned archives of
+# kits/sources.txt (BUTTONS_SOURCES names their folder, BUTTONS_SOURCES_URL a mirror). The
+# two are built side by side: much of each is a configure step that keeps one core busy.
+kits:
+	@sh scripts/setup.sh kits-mingw
+	@sh scripts/setup.sh kits-wasm
+	@$(MAKE) -j2 kit-mingw kit-wasm
+kit-mingw kit-wasm:
+	@JOBS=$(JOBS) sh scripts/kits.sh $(@:kit-%=%)
+
+# buttons.exe cross-built with MinGW-w64 and run under Wine; MINGW_ALLEGRO names a kit, else
+# build-kits/mingw is used, built first when it is missing or stale.
 check-windows: build
 	@JOBS=$(JOBS) sh scripts/check-windows.sh
 
@@ -66,7 +77,8 @@ web:
 	@JOBS=$(JOBS) sh scripts/web.sh build
 	@sh scripts/web.sh serve
 
-# The page checked in headless Chromium; WASM_ALLEGRO names the kit, CHROMIUM the browser.
+# The page checked in headless Chromium; WASM_ALLEGRO names a kit (else build-kits/wasm),
+# CHROMIUM the browser.
 check-web:
 	@JOBS=$(JOBS) sh scripts/check-web.sh
 
@@ -83,4 +95,4 @@ format:
 
 clean:
 	@sh scripts/clean.sh $(BUILD_DIR) $(SANITIZE_DIR) build-windows build-clang build-debian13 \
-	  build-web build-web-*
+	  build-web build-web-* build-kits

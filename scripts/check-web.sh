@@ -1,6 +1,6 @@
 #!/bin/sh
 # `make check-web`: the page built into build-web/, then checked in headless Chromium
-# (tests/web). Without a WebAssembly Allegro kit or a Chromium it skips, except in CI.
+# (tests/web). Without a Chromium it skips, except in CI.
 set -eu
 root=$(cd "$(dirname "$0")/.." && pwd)
 cd "$root"
@@ -12,9 +12,6 @@ skip() {
   exit 0
 }
 
-kit=${WASM_ALLEGRO:-$root/../shared/wasm-allegro}
-[ -f "$kit/prefix/lib/pkgconfig/allegro-5.pc" ] ||
-  skip "no WebAssembly Allegro kit at $kit (set WASM_ALLEGRO to one)"
 sh scripts/setup.sh web
 chromium=${CHROMIUM:-$(command -v chromium || true)}
 [ -n "$chromium" ] && [ -x "$chromium" ] || skip "no Chromium (set CHROMIUM to one)"

@@ -3,7 +3,8 @@
 # lacks; with "bench" also what the benchmark's profile needs, with "memcheck" valgrind,
 # with "format" clang-format, with "clang" the clang compiler, with "windows" MinGW-w64 and
 # Wine, with "debian13" debootstrap, with "web" Emscripten, Chromium, fontTools and node
-# with the node packages of package-lock.json. Does nothing (and asks for nothing) when all
+# with the node packages of package-lock.json, with "kits-mingw" and "kits-wasm" what
+# scripts/kits.sh builds each kit with. Does nothing (and asks for nothing) when all
 # is present. Off Debian it installs nothing: it names what the profile needs and lacks.
 # apt's own output goes to build/setup.log, shown only when a step fails.
 set -eu
@@ -13,7 +14,7 @@ packages="
   g++ make cmake pkg-config
   liballegro5-dev liballegro-ttf5-dev libfreetype-dev
   fonts-dejavu-core
-  googletest libgtest-dev python3-fonttools
+  googletest libgtest-dev python3-fonttools curl
   xvfb xauth libgl1-mesa-dri libx11-dev libxtst-dev libpng-dev fluxbox
 "
 case "${1:-}" in
@@ -22,6 +23,8 @@ case "${1:-}" in
   format) packages="$packages clang-format" ;;
   clang) packages="$packages clang" ;;
   windows) packages="$packages g++-mingw-w64-x86-64-posix wine wine64 xauth" ;;
+  kits-mingw) packages="$packages g++-mingw-w64-x86-64-posix patch" ;;
+  kits-wasm) packages="$packages emscripten patch" ;;
   debian13) packages="$packages debootstrap git" ;;
   web)
     packages="$packages emscripten chromium python3-fonttools"
@@ -62,6 +65,8 @@ if ! command -v dpkg-query >/dev/null 2>&1 || ! command -v apt-get >/dev/null 2>
     format) needs="$needs cmd:clang-format" ;;
     clang) needs="$needs cmd:clang++" ;;
     windows) needs="$needs pc:gtest $tools cmd:x86_64-w64-mingw32-g++-posix cmd:wine cmd:xvfb-run" ;;
+    kits-mingw) needs="$needs cmd:x86_64-w64-mingw32-g++-posix cmd:patch cmd:curl" ;;
+    kits-wasm) needs="$needs cmd:emcc cmd:patch cmd:curl" ;;
     debian13) needs="$needs cmd:debootstrap cmd:git" ;;
     web) needs="$needs cmd:emcc cmd:chromium cmd:node cmd:npm" ;;
   esac
