@@ -49,14 +49,17 @@ memcheck: build
 	@cd $(BUILD_DIR) && ./demo --memcheck
 
 # The Allegro kits of the cross builds, in build-kits/, from the pinned archives of
-# kits/sources.txt (BUTTONS_SOURCES names their folder, BUTTONS_SOURCES_URL a mirror). The
-# two are built side by side: much of each is a configure step that keeps one core busy.
+# kits/sources.txt (BUTTONS_SOURCES names their folder, BUTTONS_SOURCES_URL a mirror).
+# The two are built side by side. Most of the page's kit is SDL's configure, a long chain
+# of test programs on one core; the Windows kit, at a lower priority, takes what is left.
 kits:
 	@sh scripts/setup.sh kits-mingw
 	@sh scripts/setup.sh kits-wasm
 	@$(MAKE) -j2 kit-mingw kit-wasm
-kit-mingw kit-wasm:
-	@JOBS=$(JOBS) sh scripts/kits.sh $(@:kit-%=%)
+kit-mingw:
+	@JOBS=$(JOBS) nice -n 10 sh scripts/kits.sh mingw
+kit-wasm:
+	@JOBS=$(JOBS) sh scripts/kits.sh wasm
 
 # buttons.exe cross-built with MinGW-w64 and run under Wine; MINGW_ALLEGRO names a kit, else
 # build-kits/mingw is used, built first when it is missing or stale.

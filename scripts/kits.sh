@@ -69,11 +69,15 @@ apt_source() { # package=version folder
   } >"$apt/kits.sources"
   say "fetching Debian's source package $1 from $mirror ($suite)"
   set -- "$1" "$2" -o Dir::Etc::SourceList=/dev/null -o Dir::Etc::SourceParts="$apt" \
-    -o Dir::State::Lists="$apt/lists" -o Dir::Cache="$apt/cache" -o Debug::NoLocking=true
+    -o Dir::State::Lists="$apt/lists" -o Dir::Cache="$apt/cache" -o Debug::NoLocking=true \
+    -o APT::Sandbox::User=root
   pkg=$1 dir=$2
   shift 2
-  apt-get "$@" -q update >"$apt/log" 2>&1 &&
-    (cd "$dir" && apt-get "$@" -q source --download-only "$pkg") >>"$apt/log" 2>&1
+  apt-get "$@" -q update >"$apt/log" 2>&1 || {
+    tail -n 5 "$apt/log" >&2
+    return 1
+  }
+  (cd "$dir" && apt-get "$@" -q source --download-only "$pkg") >&2
 }
 
 # Prints the path of a library's archive after checking its hash: from BUTTONS_SOURCES,
@@ -83,6 +87,9 @@ archive() { # library
   set -- $entry
   name=$1 want=$2 origin=$3
   folder=${BUTTONS_SOURCES:-$root/../shared/sources}
+  if [ -n "${BUTTONS_SOURCES:-}" ] && [ ! -d "$folder" ]; then
+    fail "BUTTONS_SOURCES names $folder, which is no folder"
+  fi
   if [ -e "$folder/$name" ]; then
     check_hash "$folder/$name" "$name" "$want" "in $folder" || exit 1
     echo "$folder/$name"
@@ -229,7 +236,9 @@ build_library() { # kit library
     say "$kit: $lib is built already"
     return
   fi
-  if [ -d "$dir" ] && [ ! -f "$dir/stamp" ]; then
+  if [ -f "$dir/stamp" ]; then
+    say "$kit: $lib: its archive, recipe or compiler changed; it is built again"
+  elif [ -d "$dir" ]; then
     say "$kit: $lib: an earlier build did not finish; it is built again from the start"
   fi
   src_archive=$(archive "$lib")
@@ -259,9 +268,10 @@ build_library() { # kit library
   step "$kit: installing $lib" cmake --install "$dir/build"
   if [ "$kit-$lib" = wasm-allegro ]; then
     # The page's Allegro: the same build again with the one patch, which recompiles one file.
-    step "$kit: building allegro again without its per-draw glGetError" \
+    step "$kit: patching allegro: no glGetError before each draw" \
       patch -d "$dir/src" -p1 -i "$recipes/allegro-no-draw-geterror.patch"
-    step "$kit: linking it" cmake --build "$dir/build" -j "$jobs" --target allegro
+    step "$kit: building allegro again with that patch" \
+      cmake --build "$dir/build" -j "$jobs" --target allegro
     mkdir -p "$dir/no-draw-geterror"
     cp "$dir/build/lib/liballegro-static.a" "$dir/no-draw-geterror/"
   fi
