@@ -28,6 +28,10 @@ fail() {
   exit 1
 }
 sha256() { sha256sum "$1" | cut -d ' ' -f 1; }
+interrupted() {
+  say "interrupted; what was half-built is never taken for a kit"
+  exit 130
+}
 
 # The pinned line of a library: its archive, SHA-256 and public address.
 pinned() {
@@ -205,6 +209,8 @@ step() { # what command...
   say "$what"
   started=$(date +%s)
   "$@" >>"$log" 2>&1 || {
+    status=$?
+    [ "$status" -le 128 ] || interrupted
     tail -n 30 "$log" >&2
     fail "$what failed; the whole output is in ${log#"$root"/}"
   }
@@ -385,7 +391,7 @@ for arg in "$@"; do
 done
 
 mkdir -p "$out"
-trap 'say "interrupted; what was half-built is never taken for a kit"; exit 130' INT TERM HUP
+trap interrupted INT TERM HUP
 
 for arg in "$@"; do
   case $arg in
