@@ -88,6 +88,7 @@ apt_source() { # package=version folder
 # else from build-kits/sources, where a fetched one is kept once it is checked.
 archive() { # library
   entry=$(pinned "$1")
+  # shellcheck disable=SC2086 # the line's three fields
   set -- $entry
   name=$1 want=$2 origin=$3
   folder=${BUTTONS_SOURCES:-$root/../shared/sources}
