@@ -2,8 +2,8 @@
 # The kits' source archives: each is held to its pinned hash wherever it comes from (the
 # folder BUTTONS_SOURCES, build-kits/sources, a mirror, a public address), a mirror on
 # 127.0.0.1 serves what the folder lacks, and nothing that fails its hash is kept. Runs the
-# project's own scripts/kits.sh in a copy of the project whose kits/sources.txt pins small
-# archives made here, so it needs neither the network nor the real archives.
+# project's own scripts/kit-sources.sh in a copy of the project whose kits/sources.txt pins
+# small archives made here, so it needs neither the network nor the real archives.
 set -eu
 here=$(cd "$(dirname "$0")" && pwd)
 project=$(cd "$here/../.." && pwd)
@@ -28,9 +28,8 @@ closed_port=$(python3 -c 'import socket; s = socket.socket(); s.bind(("127.0.0.1
 
 # The copy of the project, pinning three archives of a few files each.
 copy=$tmp/project
-mkdir -p "$copy/scripts" "$tmp/made"
-cp "$project/scripts/kits.sh" "$copy/scripts/"
-cp -R "$project/kits" "$copy/kits"
+mkdir -p "$copy/scripts" "$copy/kits" "$tmp/made"
+cp "$project/scripts/kit-sources.sh" "$copy/scripts/"
 libraries="allegro freetype sdl"
 {
   echo "# Archives made by the test."
@@ -80,11 +79,11 @@ fill() { # folder state
 
 passed=0 failed=0
 # One case: the folder, the mirror and build-kits/sources as their states say, then
-# `kits.sh sources`. The mirror is "down" (nothing listens), "unset" (no mirror: the
-# public addresses, where nothing listens either) or a state of fill. Wanted: the exit
-# status, a line of its standard error (a pattern, {changed} standing for the hash of the
-# changed or truncated archive and {pinned} for its pinned one) and what build-kits/sources
-# holds after it.
+# kit-sources.sh for every archive. The mirror is "down" (nothing listens), "unset" (no
+# mirror: the public addresses, where nothing listens either) or a state of fill. Wanted:
+# the exit status, a line of its output or its standard error (a pattern, {changed}
+# standing for the hash of the changed or truncated archive and {pinned} for its pinned
+# one) and what build-kits/sources holds after it.
 check() { # description folder mirror kept status line kept-after
   what=$1
   fill "$tmp/folder" "$2"
@@ -103,11 +102,11 @@ check() { # description folder mirror kept status line kept-after
 
   status=0
   if [ -n "$url" ]; then
-    BUTTONS_SOURCES=$tmp/folder BUTTONS_SOURCES_URL=$url sh "$copy/scripts/kits.sh" sources \
+    BUTTONS_SOURCES=$tmp/folder BUTTONS_SOURCES_URL=$url sh "$copy/scripts/kit-sources.sh" \
       >"$tmp/out" 2>"$tmp/err" || status=$?
   else
     (unset BUTTONS_SOURCES_URL && BUTTONS_SOURCES=$tmp/folder \
-      sh "$copy/scripts/kits.sh" sources) >"$tmp/out" 2>"$tmp/err" || status=$?
+      sh "$copy/scripts/kit-sources.sh") >"$tmp/out" 2>"$tmp/err" || status=$?
   fi
 
   line=$6
@@ -128,7 +127,7 @@ check() { # description folder mirror kept status line kept-after
   want_kept=${want_kept# }
   wrong=""
   [ "$status" = "$5" ] || wrong="$wrong; exit status $status, not $5"
-  grep -Eqx "kits: $line" "$tmp/err" || wrong="$wrong; no line \"kits: $line\" on stderr"
+  cat "$tmp/out" "$tmp/err" | grep -Eqx "$line" || wrong="$wrong; no line \"$line\""
   [ "$kept" = "$want_kept" ] || wrong="$wrong; build-kits/sources holds \"$kept\", not \"$want_kept\""
   if [ -z "$wrong" ]; then
     passed=$((passed + 1))
@@ -136,35 +135,36 @@ check() { # description folder mirror kept status line kept-after
   else
     failed=$((failed + 1))
     echo "FAILED: $what${wrong}"
+    sed 's/^/  stdout: /' "$tmp/out"
     sed 's/^/  stderr: /' "$tmp/err"
   fi
 }
 
 folder="$tmp/folder"
 check "a folder holding every archive serves them in place, with no mirror up" \
-  all down none 0 "sdl: .*/folder/sdl-1.0.tar.gz holds the pinned archive" ""
+  all down none 0 "$folder/sdl-1.0.tar.gz" ""
 check "an archive changed in one byte in the folder stops, though the mirror has it right" \
-  changed:sdl all none 1 "sdl-1.0.tar.gz: SHA-256 {changed}, but kits/sources.txt pins {pinned} \(in $folder\)" ""
+  changed:sdl all none 1 "kits: sdl-1.0.tar.gz: SHA-256 {changed}, but kits/sources.txt pins {pinned} \(in $folder\)" ""
 check "a truncated archive in the folder stops" \
-  truncated:freetype all none 1 "freetype-1.0.tar.gz: SHA-256 {changed}, but kits/sources.txt pins {pinned} \(in $folder\)" ""
+  truncated:freetype all none 1 "kits: freetype-1.0.tar.gz: SHA-256 {changed}, but kits/sources.txt pins {pinned} \(in $folder\)" ""
 check "the mirror serves what an empty folder lacks, and the downloads are kept" \
-  none all none 0 "fetching $mirror_url/allegro-1.0.tar.gz" "allegro,freetype,sdl"
+  none all none 0 "kits: fetching $mirror_url/allegro-1.0.tar.gz" "allegro,freetype,sdl"
 check "the mirror serves only what the folder lacks" \
-  missing:sdl all none 0 "fetching $mirror_url/sdl-1.0.tar.gz" "sdl"
+  missing:sdl all none 0 "kits: fetching $mirror_url/sdl-1.0.tar.gz" "sdl"
 check "an archive the mirror serves changed stops, and is not kept" \
-  none changed:allegro none 1 "allegro-1.0.tar.gz: SHA-256 {changed}, but kits/sources.txt pins {pinned} \(from the mirror $mirror_url/\)" ""
+  none changed:allegro none 1 "kits: allegro-1.0.tar.gz: SHA-256 {changed}, but kits/sources.txt pins {pinned} \(from the mirror $mirror_url/\)" ""
 check "a download cut short stops, and only the archives fetched whole are kept" \
-  none truncated:freetype none 1 "freetype-1.0.tar.gz: SHA-256 {changed}, but kits/sources.txt pins {pinned} \(from the mirror $mirror_url/\)" "allegro"
+  none truncated:freetype none 1 "kits: freetype-1.0.tar.gz: SHA-256 {changed}, but kits/sources.txt pins {pinned} \(from the mirror $mirror_url/\)" "allegro"
 check "an archive the mirror lacks is named, with where to put it" \
-  none none none 1 "allegro-1.0.tar.gz: not in $folder, and not to be had from the mirror $mirror_url/; put it in that folder, or name another with BUTTONS_SOURCES, or a mirror with BUTTONS_SOURCES_URL" ""
+  none none none 1 "kits: allegro-1.0.tar.gz: not in $folder, and not to be had from the mirror $mirror_url/; put it in that folder, or name another with BUTTONS_SOURCES, or a mirror with BUTTONS_SOURCES_URL" ""
 check "a mirror that is down is named" \
-  none down none 1 "allegro-1.0.tar.gz: not in $folder, and not to be had from the mirror http://127.0.0.1:$closed_port/; .*" ""
+  none down none 1 "kits: allegro-1.0.tar.gz: not in $folder, and not to be had from the mirror http://127.0.0.1:$closed_port/; .*" ""
 check "without a mirror, a public address that cannot be reached is named" \
-  none unset none 1 "allegro-1.0.tar.gz: not in $folder, and not to be had from http://127.0.0.1:$closed_port/allegro-1.0.tar.gz; .*" ""
+  none unset none 1 "kits: allegro-1.0.tar.gz: not in $folder, and not to be had from http://127.0.0.1:$closed_port/allegro-1.0.tar.gz; .*" ""
 check "archives fetched before serve with the mirror down" \
-  none down all 0 "freetype: build-kits/sources/freetype-1.0.tar.gz holds the pinned archive" "allegro,freetype,sdl"
+  none down all 0 "$copy/build-kits/sources/freetype-1.0.tar.gz" "allegro,freetype,sdl"
 check "an archive kept from before that is no longer right is fetched again" \
-  none all changed:sdl 0 "sdl-1.0.tar.gz in build-kits/sources is not the pinned one; fetching it again" "allegro,freetype,sdl"
+  none all changed:sdl 0 "kits: sdl-1.0.tar.gz in build-kits/sources is not the pinned one; fetching it again" "allegro,freetype,sdl"
 
 echo "$passed passed, $failed failed"
 [ "$failed" -eq 0 ]
