@@ -55,7 +55,7 @@ memcheck: build
 kits:
 	@sh scripts/setup.sh kits-mingw
 	@sh scripts/setup.sh kits-wasm
-	@MAKEFLAGS= $(MAKE) -j2 --no-print-directory JOBS=$(JOBS) kit-mingw kit-wasm
+	@$(MAKE) -j2 kit-mingw kit-wasm
 kit-mingw:
 	@JOBS=$(JOBS) nice -n 10 sh scripts/kits.sh mingw
 kit-wasm:
