@@ -8,7 +8,8 @@ MAKEFLAGS += --no-print-directory
 SANITIZE_DIR := build-sanitize
 
 .PHONY: all setup configure build run test test-sanitize memcheck check-windows check-clang \
-  check-debian13 web check-web package check-package bench bench-web format clean help
+  check-debian13 kits kit-mingw kit-wasm web check-web package check-package bench bench-web \
+  format clean help
 
 all: build
 
@@ -52,7 +53,21 @@ test-sanitize: setup
 memcheck: build
 	@cd $(BUILD_DIR) && ./demo --memcheck
 
-# buttons.exe cross-built with MinGW-w64 and run under Wine; MINGW_ALLEGRO names the kit.
+# The Allegro kits of the cross builds, in build-kits/, from the pinned archives of
+# kits/sources.txt (BUTTONS_SOURCES names their folder, BUTTONS_SOURCES_URL a mirror).
+# The two are built side by side. Most of the page's kit is SDL's configure, a long chain
+# of test programs on one core; the Windows kit, at a lower priority, takes what is left.
+kits:
+	@sh scripts/setup.sh kits-mingw
+	@sh scripts/setup.sh kits-wasm
+	@$(MAKE) -j2 kit-mingw kit-wasm
+kit-mingw:
+	@JOBS=$(JOBS) nice -n 10 sh scripts/kits.sh mingw
+kit-wasm:
+	@JOBS=$(JOBS) sh scripts/kits.sh wasm
+
+# buttons.exe cross-built with MinGW-w64 and run under Wine; MINGW_ALLEGRO names a kit, else
+# build-kits/mingw is used, built first when it is missing or stale.
 check-windows: build
 	@JOBS=$(JOBS) sh scripts/check-windows.sh
 
@@ -70,7 +85,8 @@ web:
 	@JOBS=$(JOBS) sh scripts/web.sh build
 	@sh scripts/web.sh serve
 
-# The page checked in headless Chromium; WASM_ALLEGRO names the kit, CHROMIUM the browser.
+# The page checked in headless Chromium; WASM_ALLEGRO names a kit (else build-kits/wasm),
+# CHROMIUM the browser.
 check-web:
 	@JOBS=$(JOBS) sh scripts/check-web.sh
 
@@ -96,7 +112,7 @@ format:
 
 clean:
 	@sh scripts/clean.sh $(BUILD_DIR) $(SANITIZE_DIR) build-windows build-clang build-debian13 \
-	  build-web build-web-*
+	  build-web build-web-* build-kits
 
 # One line for each target; a new target gets its line here.
 help:
@@ -109,14 +125,15 @@ help:
 	@echo "make check-windows:  buttons.exe cross-built with MinGW-w64 and checked under Wine"
 	@echo "make check-debian13: make test and make check-clang in a minimal Debian 13 made for it (root only)"
 	@echo "make web:            builds the program as a page into build-web/ and serves it (WEB_PORT, 8000)"
-	@echo "make check-web:      the page checked in headless Chromium"
+	@echo "make check-web:      the page checked in headless Chromium and in Firefox ESR"
 	@echo "make bench:          the benchmark, about 13 minutes (docs/benchmark.md)"
 	@echo "make bench-web:      the page's benchmark in headless Chromium"
 	@echo "make kits:           builds the Windows and WebAssembly Allegro kits from pinned sources into build-kits/"
+	@echo "make kit-mingw:      the Windows kit alone; make kit-wasm: the WebAssembly kit alone"
 	@echo "make package:        writes the .deb, the Windows zip and the web zip into build/packages/"
 	@echo "make check-package:  each of the three proved where a user puts it (the .deb's check as root)"
 	@echo "make format:         formats the sources with clang-format"
-	@echo "make clean:          removes build/ and the other build folders"
+	@echo "make clean:          removes build/, build-kits/ and the other build folders"
 	@echo "make setup:          only installs the Debian packages the build and the tests need"
 	@echo "make configure:      installs what is missing and configures the CMake build in build/"
 	@echo "make help:           this list"

@@ -1,8 +1,9 @@
 #!/bin/sh
-# `make check-web`: the page built into build-web/, then checked in headless Chromium and in
-# Firefox ESR on a virtual display (tests/web), and its server met with bad requests.
-# Without a WebAssembly Allegro kit or a Chromium it skips, and without a Firefox it checks
-# in Chromium alone, except in CI.
+# `make check-web`: the page built into build-web/ (on WASM_ALLEGRO, else the kit in
+# build-kits/, built first when it is missing or stale), then checked in headless Chromium
+# and in Firefox ESR on a virtual display (tests/web), and its server met with bad requests.
+# Without a Chromium it skips, and without a Firefox it checks in Chromium alone, except in
+# CI.
 set -eu
 root=$(cd "$(dirname "$0")/.." && pwd)
 cd "$root"
@@ -14,9 +15,6 @@ skip() {
   exit 0
 }
 
-kit=${WASM_ALLEGRO:-$root/../shared/wasm-allegro}
-[ -f "$kit/prefix/lib/pkgconfig/allegro-5.pc" ] ||
-  skip "no WebAssembly Allegro kit at $kit (set WASM_ALLEGRO to one)"
 sh scripts/setup.sh web
 chromium=${CHROMIUM:-$(command -v chromium || true)}
 [ -n "$chromium" ] && [ -x "$chromium" ] || skip "no Chromium (set CHROMIUM to one)"

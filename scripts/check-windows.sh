@@ -1,10 +1,10 @@
 #!/bin/sh
 # `make check-windows`: cross-builds buttons.exe with MinGW-w64 and a MinGW build of
-# Allegro (MINGW_ALLEGRO, by default the shared kit beside the project), then runs the
-# Windows checks under Wine on an Xvfb of their own. Without a kit it skips, except in CI.
+# Allegro (MINGW_ALLEGRO, else the kit in build-kits/, built first when it is missing or
+# stale), then runs the Windows checks under Wine on an Xvfb of their own.
 #   sh scripts/check-windows.sh          build and check
 #   sh scripts/check-windows.sh build    build only: buttons.exe with its DLLs and font in
-#                                        build-windows (without a kit it fails)
+#                                        build-windows
 set -eu
 root=$(cd "$(dirname "$0")/.." && pwd)
 cd "$root"
@@ -16,15 +16,8 @@ case $mode in
     exit 2
     ;;
 esac
-kit=${MINGW_ALLEGRO:-$root/../shared/mingw-allegro}
-if [ ! -f "$kit/toolchain-mingw64.cmake" ]; then
-  echo "check-windows: no MinGW Allegro kit at $kit (set MINGW_ALLEGRO to one)" >&2
-  if [ "$mode" = build ] || [ "${CI:-}" = true ]; then exit 1; fi
-  echo "check-windows: skipped"
-  exit 0
-fi
-kit=$(cd "$kit" && pwd)
 sh scripts/setup.sh windows
+kit=$(sh scripts/kit-dir.sh mingw)
 
 out=build-windows
 cmake -S . -B "$out" -DCMAKE_TOOLCHAIN_FILE="$kit/toolchain-mingw64.cmake" \

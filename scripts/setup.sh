@@ -4,7 +4,8 @@
 # run the program under; with "bench" also what the benchmark's profile needs, with "memcheck" valgrind,
 # with "format" clang-format, with "clang" the clang compiler, with "windows" MinGW-w64 and
 # Wine, with "debian13" debootstrap, with "web" Emscripten, Chromium, Firefox ESR, fontTools
-# and node with the node packages of package-lock.json, with "package" dpkg's tools for the
+# and node with the node packages of package-lock.json, with "kits-mingw" and "kits-wasm"
+# what scripts/kits.sh builds each kit with, with "package" dpkg's tools for the
 # release files, with "check-package" also what checks them (lintian, desktop-file-utils,
 # unzip, debootstrap). Does nothing (and asks for nothing) when all is present. Off Debian
 # it installs nothing: it names what the profile needs and lacks.
@@ -17,7 +18,7 @@ packages="
   g++ make cmake pkg-config
   liballegro5-dev liballegro-ttf5-dev libfreetype-dev
   fonts-dejavu-core
-  googletest libgtest-dev python3-fonttools
+  googletest libgtest-dev python3-fonttools curl
   xvfb xauth libgl1-mesa-dri libx11-dev libxtst-dev libpng-dev fluxbox
 "
 case "${1:-}" in
@@ -27,6 +28,8 @@ case "${1:-}" in
   format) packages="$packages clang-format" ;;
   clang) packages="$packages clang" ;;
   windows) packages="$packages g++-mingw-w64-x86-64-posix wine wine64 xauth" ;;
+  kits-mingw) packages="$packages g++-mingw-w64-x86-64-posix patch" ;;
+  kits-wasm) packages="$packages emscripten patch" ;;
   debian13) packages="$packages debootstrap git" ;;
   package) packages="$packages dpkg-dev" ;;
   check-package) packages="$packages dpkg-dev lintian desktop-file-utils unzip debootstrap" ;;
@@ -72,6 +75,8 @@ if ! command -v dpkg-query >/dev/null 2>&1 || ! command -v apt-get >/dev/null 2>
     format) needs="$needs cmd:clang-format" ;;
     clang) needs="$needs cmd:clang++" ;;
     windows) needs="$needs pc:gtest $tools cmd:x86_64-w64-mingw32-g++-posix cmd:wine cmd:xvfb-run" ;;
+    kits-mingw) needs="$needs cmd:x86_64-w64-mingw32-g++-posix cmd:patch cmd:curl" ;;
+    kits-wasm) needs="$needs cmd:emcc cmd:patch cmd:curl" ;;
     debian13) needs="$needs cmd:debootstrap cmd:git" ;;
     package) needs="$needs cmd:dpkg-deb cmd:dpkg-shlibdeps" ;;
     check-package) needs="$needs cmd:dpkg-deb cmd:dpkg-shlibdeps cmd:lintian

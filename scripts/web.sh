@@ -1,6 +1,7 @@
 #!/bin/sh
 # The program as a page: builds it with Debian's Emscripten against the WebAssembly Allegro
-# kit that WASM_ALLEGRO names (by default the shared kit beside the project), and serves it.
+# kit (WASM_ALLEGRO, else the kit in build-kits/, built first when it is missing or stale),
+# and serves it.
 #   sh scripts/web.sh build [FOLDER [released]]   the page into FOLDER (build-web); with
 #                                                 "released", on Allegro as released
 #   sh scripts/web.sh serve                       build-web on 127.0.0.1:WEB_PORT (8000)
@@ -8,20 +9,9 @@ set -eu
 root=$(cd "$(dirname "$0")/.." && pwd)
 cd "$root"
 
-# The kit's folder, or nothing when there is no kit there.
-web_kit() {
-  kit=${WASM_ALLEGRO:-$root/../shared/wasm-allegro}
-  [ -f "$kit/prefix/lib/pkgconfig/allegro-5.pc" ] || return 0
-  (cd "$kit" && pwd)
-}
-
 build() {
   out=${1:-build-web}
-  kit=$(web_kit)
-  if [ -z "$kit" ]; then
-    echo "web: no WebAssembly Allegro kit at ${WASM_ALLEGRO:-../shared/wasm-allegro} (set WASM_ALLEGRO to one)" >&2
-    exit 1
-  fi
+  kit=$(sh scripts/kit-dir.sh wasm)
   # Allegro as released asks for glGetError before every draw it flushes, which costs the
   # page its frame rate in Chromium (docs/benchmark.md); the kit's extras/ build has that
   # call in debug builds only, and is used where it is there.
