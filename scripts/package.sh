@@ -13,12 +13,6 @@ set -eu
 root=$(cd "$(dirname "$0")/.." && pwd)
 cd "$root"
 
-# The MinGW and WebAssembly Allegro kits the Windows program and the page are built against,
-# handed on to the scripts that build them.
-MINGW_ALLEGRO=${MINGW_ALLEGRO:-$root/../shared/mingw-allegro}
-WASM_ALLEGRO=${WASM_ALLEGRO:-$root/../shared/wasm-allegro}
-export MINGW_ALLEGRO WASM_ALLEGRO
-
 out=$root/build/packages
 work=$root/build/package
 jobs=${JOBS:-2}
@@ -34,6 +28,13 @@ for target in $targets; do
 done
 sh scripts/setup.sh package
 mkdir -p "$out" "$work"
+
+# The MinGW and WebAssembly Allegro kits the Windows program and the page are built against
+# (MINGW_ALLEGRO and WASM_ALLEGRO, else build-kits/, built when missing or stale), handed on
+# to the scripts that build them.
+MINGW_ALLEGRO=$(sh scripts/kit-dir.sh mingw)
+WASM_ALLEGRO=$(sh scripts/kit-dir.sh wasm)
+export MINGW_ALLEGRO WASM_ALLEGRO
 
 # The Debian package's program is built with Debian's own flags, all hardening included.
 flags() {
