@@ -116,10 +116,10 @@ kit_cmake() { # kit args...
   esac
 }
 
-# Builds one library into build-kits/work/KIT-LIBRARY/install, unless its stamp holds.
+# Builds one library into build-kits/trees/KIT-LIBRARY/install, unless its stamp holds.
 build_library() { # kit library
   kit=$1 lib=$2
-  dir=$out/work/$kit-$lib
+  dir=$out/trees/$kit-$lib
   lib_stamp=$(stamp "$kit" "$lib")
   if [ "$(cat "$dir/stamp" 2>/dev/null)" = "$lib_stamp" ]; then
     say "$kit: $lib is built already"
@@ -143,12 +143,12 @@ build_library() { # kit library
   set -- "$@" -DCMAKE_INSTALL_PREFIX="$dir/install" -DCMAKE_C_FLAGS="$maps" \
     -DCMAKE_CXX_FLAGS="$maps"
   if [ "$lib" = allegro ]; then
-    ft=$out/work/$kit-freetype/install
+    ft=$out/trees/$kit-freetype/install
     set -- "$@" -DFREETYPE_LIBRARY="$ft/lib/libfreetype.a" \
       -DFREETYPE_INCLUDE_DIR_ft2build="$ft/include/freetype2" \
       -DFREETYPE_INCLUDE_DIR_freetype2="$ft/include/freetype2"
     if [ "$kit" = wasm ]; then
-      sdl=$out/work/wasm-sdl/install
+      sdl=$out/trees/wasm-sdl/install
       set -- "$@" -DSDL2_INCLUDE_DIR="$sdl/include/SDL2" -DSDL2_LIBRARY="$sdl/lib/libSDL2.a"
     fi
   fi
@@ -177,7 +177,7 @@ relocate_pc() { # install-dir pkgconfig-dir
 # The MinGW-w64 kit: the toolchain file, stripped DLLs, import libraries, headers,
 # pkg-config files, FreeType as a static library for a program's own use, the licences.
 assemble_mingw() { # folder
-  ft=$out/work/mingw-freetype/install al=$out/work/mingw-allegro/install
+  ft=$out/trees/mingw-freetype/install al=$out/trees/mingw-allegro/install
   mkdir -p "$1/bin" "$1/lib/pkgconfig" "$1/include" "$1/licenses/allegro" \
     "$1/licenses/freetype"
   cp "$recipes/toolchain-mingw64.cmake" "$1/"
@@ -189,15 +189,15 @@ assemble_mingw() { # folder
   cp -R "$al/include/allegro5" "$ft/include/freetype2" "$1/include/"
   relocate_pc "$al" "$1/lib/pkgconfig"
   relocate_pc "$ft" "$1/lib/pkgconfig"
-  cp "$out/work/mingw-allegro/src/LICENSE.txt" "$1/licenses/allegro/"
-  cp "$out/work/mingw-freetype/src/LICENSE.TXT" "$out/work/mingw-freetype/src/docs/FTL.TXT" \
+  cp "$out/trees/mingw-allegro/src/LICENSE.txt" "$1/licenses/allegro/"
+  cp "$out/trees/mingw-freetype/src/LICENSE.TXT" "$out/trees/mingw-freetype/src/docs/FTL.TXT" \
     "$1/licenses/freetype/"
 }
 
 # The WebAssembly kit: prefix/ with the static libraries, headers and pkg-config files;
 # extras/ with the page's Allegro; the licences.
 assemble_wasm() { # folder
-  w=$out/work
+  w=$out/trees
   mkdir -p "$1/prefix/lib/pkgconfig" "$1/prefix/include" "$1/licenses" \
     "$1/extras/allegro-no-draw-geterror/lib"
   for lib in freetype sdl allegro; do
