@@ -1,10 +1,10 @@
-# Sourced by the checks that make a minimal Debian with debootstrap and work inside it
-# (check-debian13.sh, check-deb.sh): the mirror, the root and its mounts, runs that an
-# interrupt ends whole, and a clean-up that happens whatever happens and never reaches
-# through a mount. The caller sets debian_work (a folder of its own, made and removed
-# here) and debian_root (the root, inside it), then calls debian_root_traps. With
-# debian_in_memory=yes the work folder is a tmpfs, where debootstrap and apt run about
-# three times as fast as on a disk that dpkg's syncs wait for.
+# Sourced, in the project's root, by the checks that make a minimal Debian with
+# debootstrap and work inside it (check-debian13.sh, check-deb.sh): the mirror, the root
+# and its mounts, runs that an interrupt ends whole, and a clean-up that happens whatever
+# happens and never reaches through a mount. The caller sets debian_work (a folder of its
+# own, made and removed here) and debian_root (the root, inside it), then calls
+# debian_root_traps. With debian_in_memory=yes the work folder is a tmpfs: debootstrap
+# and apt run there about three times as fast as on a disk that dpkg's syncs wait for.
 
 # Unmounts what the root has mounted and the tmpfs under it, then removes the work folder.
 debian_root_cleanup() {
@@ -48,9 +48,7 @@ debian_root_traps() {
 debian_root_make() {
   debian_name=$1 debian_suite=$2 debian_log=$3
   shift 3
-  debian_mirror=$(sed -n -e 's/^URIs: *\([^ ]*\/debian\/*\)\( .*\)*$/\1/p' \
-    -e 's/^deb  *\(\[[^]]*\]  *\)*\([^ ]*\/debian\/*\) .*/\2/p' \
-    /etc/apt/sources.list.d/*.sources /etc/apt/sources.list 2>/dev/null | head -n 1)
+  debian_mirror=$(sh scripts/debian-mirror.sh)
   if [ -z "$debian_mirror" ]; then
     echo "$debian_name: no Debian mirror in this machine's apt sources" \
       "(/etc/apt/sources.list or /etc/apt/sources.list.d/*.sources); configure one first" >&2

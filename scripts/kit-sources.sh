@@ -43,9 +43,7 @@ download() { # url file
 # apt sources, with an apt state of its own (no root needed, nothing of the system changed).
 apt_source() { # package=version folder
   command -v apt-get >/dev/null 2>&1 || return 1
-  mirror=$(sed -n -e 's/^URIs: *\([^ ]*\/debian\/*\)\( .*\)*$/\1/p' \
-    -e 's/^deb  *\(\[[^]]*\]  *\)*\([^ ]*\/debian\/*\) .*/\2/p' \
-    /etc/apt/sources.list.d/*.sources /etc/apt/sources.list 2>/dev/null | head -n 1)
+  mirror=$(sh "$root/scripts/debian-mirror.sh")
   suite=$(. /etc/os-release 2>/dev/null && echo "${VERSION_CODENAME:-}")
   [ -n "$mirror" ] && [ -n "$suite" ] || return 1
   apt=$2/apt

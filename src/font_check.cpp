@@ -141,25 +141,16 @@ FontFault check_glyph(FT_Face face, char c, FontCheck& check) {
     return inked(slot->bitmap) ? FontFault::none : FontFault::no_ink;
 }
 
-// FreeType's own messages for its errors, made from its table of them as its
-// documentation shows.
+// FreeType's own message for its error, made from its table of them as its documentation
+// shows.
+const char* freetype_message(int error) {
 #undef FTERRORS_H_
-#define FT_ERRORDEF(e, v, s) {e, s},
-#define FT_ERROR_START_LIST {
-#define FT_ERROR_END_LIST \
-    { 0, nullptr }        \
-    }                     \
-    ;
-const struct {
-    int error;
-    const char* message;
-} freetype_messages[] =
+#define FT_ERROR_START_LIST switch (error) {
+#define FT_ERRORDEF(e, v, s) \
+    case v:                  \
+        return s;
+#define FT_ERROR_END_LIST }
 #include FT_ERRORS_H
-
-    const char * freetype_message(int error) {
-    for (const auto& m : freetype_messages) {
-        if (m.message != nullptr && m.error == error) return m.message;
-    }
     return "an error it does not name";
 }
 

@@ -84,7 +84,7 @@ constexpr int composite_limit = 64;
 FontCheck check_font_data(const unsigned char* data, std::size_t size, const LabelSpace& space);
 
 // A few words on what a check found, for one line of warning, such as
-// "its glyph for 'u' is 258 x 9 px, larger than a glyph page (252 x 252 px)". Empty for a
-// usable font.
+// "its glyph for 'u' is 258 x 9 px, larger than a glyph page allows (252 x 252)". Empty for
+// a usable font.
 void describe_font_check(const FontCheck& check, const LabelSpace& space, char* text,
                          std::size_t size);

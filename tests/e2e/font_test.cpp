@@ -66,6 +66,22 @@ std::string target_path(const FontCase& c) {
     return made_here() + "/" + c.target;
 }
 
+// Root reads any file whatever its mode through these two capabilities; a program started
+// without them meets the mode as anyone else does.
+const std::vector<std::string> without_root_reading = {
+    "setpriv", "--inh-caps=-dac_override,-dac_read_search",
+    "--bounding-set=-dac_override,-dac_read_search", "--"};
+
+// Whether a program started through `wrapper` is refused `file`; false also where the
+// wrapper cannot start one.
+bool refused_through(const std::vector<std::string>& wrapper, const std::string& file) {
+    xdrive::ProcessSetup setup;
+    setup.program = wrapper.front();
+    setup.args.assign(wrapper.begin() + 1, wrapper.end());
+    setup.args.insert(setup.args.end(), {"test", "!", "-r", file});
+    return xdrive::Process(setup).wait_exit() == 0;
+}
+
 std::vector<FontCase> cases() {
     std::vector<FontCase> all = {
         {"missing", false, FontEntry::copy, "", "it cannot be opened (No such file or directory)"},
@@ -98,11 +114,15 @@ class FontTest : public WindowTest, public testing::WithParamInterface<FontCase>
 
 TEST_P(FontTest, RunsOnInTheFontOrTheBuiltInOne) {
     const FontCase& c = GetParam();
-    if (c.name == "unreadable" && geteuid() == 0) {
-        GTEST_SKIP() << "root reads a file whatever its mode";
-    }
     ASSERT_FALSE(made_here().empty());
     RunOptions options;
+    if (c.name == "unreadable" && geteuid() == 0) {
+        if (!refused_through(without_root_reading, target_path(c))) {
+            GTEST_SKIP() << "root reads a file whatever its mode, and setpriv (util-linux) "
+                            "could not start a program without that power here";
+        }
+        options.wrapper = without_root_reading;
+    }
     options.with_font = c.placed;
     options.font_entry = c.entry;
     options.font = target_path(c);

@@ -2,8 +2,7 @@
 // does, with no window manager (the server moves it) and under fluxbox (which moves its
 // frame and tells the window so): the X server sends no motion, and a press must still be
 // tested where it happened.
-#include "window_manager.h"
-#include "window_test.h"
+#include "managed_test.h"
 
 namespace {
 
@@ -32,24 +31,16 @@ void PrintTo(const Desktop& d, std::ostream* os) {
     *os << d.name;
 }
 
-class MovedWindowTest : public WindowTest, public testing::WithParamInterface<Desktop> {
+class MovedWindowTest : public ManagedTest<WindowTest>,
+                        public testing::WithParamInterface<Desktop> {
    protected:
     void SetUp() override {
         WindowTest::SetUp();
         if (HasFatalFailure() || !GetParam().fluxbox) return;
         ManagerSetup setup{"Fluxbox", "fluxbox", "fluxbox", {}};
         setup.without_helpers = true;
-        bool skip = false;
-        const std::string why = start_manager(display_, setup, manager_, skip);
-        if (skip) GTEST_SKIP() << why;
-        ASSERT_EQ(why, "");
+        start_manager(setup);
     }
-    void TearDown() override {
-        run_.reset();
-        manager_.reset();
-    }
-
-    std::unique_ptr<WindowManager> manager_;
 };
 
 TEST_P(MovedWindowTest, APressAfterTheWindowMovedUnderAStillPointerNamesTheButtonsUnderIt) {

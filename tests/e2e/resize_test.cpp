@@ -5,8 +5,8 @@
 
 #include <algorithm>
 
+#include "managed_test.h"
 #include "resized_window.h"
-#include "window_manager.h"
 
 namespace {
 
@@ -131,7 +131,8 @@ void PrintTo(const Placement& p, std::ostream* os) {
     *os << p.name;
 }
 
-class WindowManagerTest : public ResizeTest, public testing::WithParamInterface<Placement> {
+class WindowManagerTest : public ManagedTest<ResizeTest>,
+                          public testing::WithParamInterface<Placement> {
    protected:
     void SetUp() override {
         ResizeTest::SetUp();
@@ -140,17 +141,8 @@ class WindowManagerTest : public ResizeTest, public testing::WithParamInterface<
         // window over the window under test.
         ManagerSetup setup{"Fluxbox", "fluxbox", "fluxbox", {}};
         setup.without_helpers = true;
-        bool skip = false;
-        const std::string why = start_manager(display_, setup, manager_, skip);
-        if (skip) GTEST_SKIP() << why;
-        ASSERT_EQ(why, "");
+        start_manager(setup);
     }
-    void TearDown() override {
-        run_.reset();
-        manager_.reset();
-    }
-
-    std::unique_ptr<WindowManager> manager_;
 };
 
 TEST_P(WindowManagerTest, ResizedByItItShowsAndReportsAsAtItsOwnSize) {

@@ -4,6 +4,7 @@
 // buttons painted under it, also after the manager moves the window under a still pointer.
 #include <algorithm>
 
+#include "managed_test.h"
 #include "resized_window.h"
 #include "window_manager.h"
 
@@ -22,7 +23,7 @@ void PrintTo(const Tiling& t, std::ostream* os) {
     *os << t.manager.name;
 }
 
-class TilingTest : public ResizeTest, public testing::WithParamInterface<Tiling> {
+class TilingTest : public ManagedTest<ResizeTest>, public testing::WithParamInterface<Tiling> {
    protected:
     void SetUp() override {
         ResizeTest::SetUp();
@@ -34,17 +35,8 @@ class TilingTest : public ResizeTest, public testing::WithParamInterface<Tiling>
         ASSERT_EQ(program().wait_exit(), 0);
         run_.reset();
 
-        bool skip = false;
-        const std::string why = start_manager(display_, GetParam().manager, manager_, skip);
-        if (skip) GTEST_SKIP() << why;
-        ASSERT_EQ(why, "");
+        start_manager(GetParam().manager);
     }
-    void TearDown() override {
-        run_.reset();
-        manager_.reset();
-    }
-
-    std::unique_ptr<WindowManager> manager_;
 };
 
 // With the frame timer held stopped, the first frame is the only one painted unless a

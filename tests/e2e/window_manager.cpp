@@ -46,6 +46,12 @@ bool may_skip_missing() {
 }  // namespace
 
 WindowManager::WindowManager(const xdrive::VirtualDisplay& display, const ManagerSetup& setup) {
+    if (!installed(setup.program)) {
+        problem_ = std::string(setup.program) + " is not installed (Debian: " + setup.package +
+                   ", which `sh scripts/setup.sh test` installs)";
+        may_skip_ = may_skip_missing();
+        return;
+    }
     std::string pattern = (fs::temp_directory_path() / "buttons-wm-XXXXXX").string();
     if (mkdtemp(pattern.data()) == nullptr) {
         problem_ = "no home could be made for it";
@@ -76,18 +82,6 @@ WindowManager::~WindowManager() {
     process_.reset();
     std::error_code ignored;
     if (!home_.empty()) fs::remove_all(home_, ignored);
-}
-
-std::string start_manager(const xdrive::VirtualDisplay& display, const ManagerSetup& setup,
-                          std::unique_ptr<WindowManager>& manager, bool& skip) {
-    skip = false;
-    if (!installed(setup.program)) {
-        skip = may_skip_missing();
-        return std::string(setup.program) + " is not installed (Debian: " + setup.package +
-               ", which `sh scripts/setup.sh test` installs)";
-    }
-    manager = std::make_unique<WindowManager>(display, setup);
-    return manager->problem();
 }
 
 std::optional<int> run_on(const xdrive::VirtualDisplay& display, std::vector<std::string> command,

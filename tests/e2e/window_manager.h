@@ -25,26 +25,25 @@ struct ManagerSetup {
 
 class WindowManager {
    public:
+    // Starts it, unless it is not installed.
     WindowManager(const xdrive::VirtualDisplay& display, const ManagerSetup& setup);
     ~WindowManager();
     WindowManager(const WindowManager&) = delete;
     WindowManager& operator=(const WindowManager&) = delete;
 
-    // Empty once it manages the screen; otherwise why it does not.
+    // Empty once it manages the screen; otherwise why the test cannot go on.
     const std::string& problem() const { return problem_; }
-    const std::string& home() const { return home_; }
+    // Whether that is a reason to skip the test rather than fail it: it is not installed,
+    // where set-up could not have installed it (no Debian tools), and never in CI, where
+    // every one must run.
+    bool may_skip() const { return may_skip_; }
 
    private:
     std::string home_;
     std::unique_ptr<xdrive::Process> process_;
     std::string problem_;
+    bool may_skip_ = false;
 };
-
-// Starts the manager into `manager`; empty once it manages the screen, otherwise why the
-// test cannot go on. A manager that is not installed sets `skip` only where set-up could
-// not have installed it (no Debian tools) and never in CI, where every one must run.
-std::string start_manager(const xdrive::VirtualDisplay& display, const ManagerSetup& setup,
-                          std::unique_ptr<WindowManager>& manager, bool& skip);
 
 // Runs a command on `display` to its end; its exit status, or nothing if it never ended.
 std::optional<int> run_on(const xdrive::VirtualDisplay& display, std::vector<std::string> command,

@@ -29,7 +29,7 @@ closed_port=$(python3 -c 'import socket; s = socket.socket(); s.bind(("127.0.0.1
 # The copy of the project, pinning three archives of a few files each.
 copy=$tmp/project
 mkdir -p "$copy/scripts" "$copy/kits" "$tmp/made"
-cp "$project/scripts/kit-sources.sh" "$copy/scripts/"
+cp "$project/scripts/kit-sources.sh" "$project/scripts/debian-mirror.sh" "$copy/scripts/"
 libraries="allegro freetype sdl"
 {
   echo "# Archives made by the test."
