@@ -18,18 +18,12 @@
 #include "desktop_watch.h"
 #include "exit_status.h"
 #include "label_font.h"
+#include "layout.h"
 #include "line_output.h"
 
 namespace {
 
-constexpr int first_button_count = 10;
-constexpr int final_button_count = 11;
-constexpr int window_width = 800;
-constexpr int window_height = 600;
 constexpr float frame_period = 1.0f / 60.0f;  // single precision on purpose: 0.016666668 s
-constexpr int stair_step = 50;
-constexpr int stair_width = 300;
-constexpr int stair_height = 50;
 constexpr char font_file[] = "verdana.ttf";
 constexpr int font_size = -20;  // negative: the total height of the glyphs, in pixels
 constexpr int grey_scale = 255;
@@ -37,7 +31,7 @@ constexpr char click_format[] = "Button #%i clicked.\n";
 // The longest line any int gives, and room for a line from every button there is, with the
 // NUL that snprintf puts after the last.
 constexpr std::size_t longest_line = sizeof "Button #-2147483648 clicked.\n" - 1;
-constexpr std::size_t click_lines_size = final_button_count * longest_line + 1;
+constexpr std::size_t click_lines_size = total_button_count * longest_line + 1;
 // One write of at most this many bytes lands in a pipe whole (the least PIPE_BUF of POSIX).
 static_assert(click_lines_size <= 512, "the lines of one press must fit one atomic write");
 // Beyond the full-window button, where a desktop that ignores the size hints makes the
@@ -49,18 +43,20 @@ constexpr unsigned char margin_blue = 80;
 // Lays out a staircase of ten 300 x 50 buttons from the top-left corner, then grows the
 // array by one button covering the whole window. Leaves `buttons` null if the heap fails.
 void lay_out_buttons(CBUTTON** buttons, int* button_count) {
-    *button_count = first_button_count;
+    *button_count = stair_count;
     alloc_cbutton_array(buttons, *button_count);
     if (*buttons == nullptr) return;
     init_cbutton_array(*buttons, *button_count);
     for (int i = 0; i < *button_count; ++i) {
-        init_cbutton(&(*buttons)[i], stair_step * i, stair_step * i, stair_width, stair_height);
+        const CBUTTON stair = stair_button(i);
+        init_cbutton(&(*buttons)[i], stair.x, stair.y, stair.w, stair.h);
     }
 
-    *button_count = final_button_count;
+    *button_count = total_button_count;
     realloc_cbutton_array(buttons, *button_count);
     if (*buttons == nullptr) return;
-    init_cbutton(&(*buttons)[final_button_count - 1], 0, 0, window_width, window_height);
+    const CBUTTON whole = window_button();
+    init_cbutton(&(*buttons)[stair_count], whole.x, whole.y, whole.w, whole.h);
 }
 
 // Fills what lies right of and below the 800 x 600 of the full-window button, over the
@@ -111,11 +107,11 @@ bool inside(WindowSize shown, int px, int py) {
 bool report_click(const CBUTTON* buttons, int button_count, int px, int py) {
     // The lines of one press go out together in one write, as soon as they are made: into
     // a pipe such a write lands whole or waits, so no reader ever sees a line torn. The
-    // loop stops at final_button_count, the most the array ever holds, so the buffer has
+    // loop stops at total_button_count, the most the array ever holds, so the buffer has
     // room for every line.
     char lines[click_lines_size];
     std::size_t length = 0;
-    for (int i = 0; i < std::min(button_count, final_button_count); ++i) {
+    for (int i = 0; i < std::min(button_count, total_button_count); ++i) {
         if (!is_cbutton_clicked(&buttons[i], px, py)) continue;
         // Never negative: printing an int cannot fail.
         length += static_cast<std::size_t>(
@@ -135,7 +131,7 @@ int main() {
     // Static, as it lives for the whole run: after an early return the array stays
     // allocated, and reachable, until the process ends.
     static CBUTTON* buttons = nullptr;
-    int button_count = first_button_count;
+    int button_count = stair_count;
 
     lay_out_buttons(&buttons, &button_count);
     if (buttons == nullptr) {
@@ -168,7 +164,7 @@ int main() {
 
     // Every label must fit the staircase's buttons, the smallest there are.
     ALLEGRO_FONT* const font = load_label_font(
-        font_file, {font_size, stair_width, stair_height, 0, final_button_count - 1});
+        font_file, {font_size, stair_width, stair_height, 0, button_count - 1});
     al_start_timer(timer);
 
     // A tiling window manager gives the window its tile's size while it maps, before the
