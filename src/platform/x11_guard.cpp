@@ -1,57 +1,17 @@
-// Closed standard streams get the null device; X failures end the process without running
-// the library's exit handler, which cannot shut down cleanly once the connection is gone.
-#include "desktop_guard.h"
-
-#include <cstdio>
-
-#include "exit_status.h"
-
-#if defined(_WIN32)
-
-#include <cstdlib>
-
-bool open_missing_std_streams() {
-    return true;
-}
-
-void end_by_broken_pipe() {
-    std::exit(exit_output_failed);
-}
-
-#else
-
-#include <fcntl.h>
-#include <unistd.h>
-
-#include <cerrno>
-#include <csignal>
-
-void end_by_broken_pipe() {
-    std::signal(SIGPIPE, SIG_DFL);
-    std::raise(SIGPIPE);
-    _exit(exit_output_failed);  // only if the signal was blocked
-}
-
-bool open_missing_std_streams() {
-    for (int fd = STDIN_FILENO; fd <= STDERR_FILENO; ++fd) {
-        if (fcntl(fd, F_GETFD) != -1 || errno != EBADF) continue;
-        // The lowest free descriptor is this one, since those below it are open by now.
-        if (open("/dev/null", fd == STDIN_FILENO ? O_RDONLY : O_WRONLY) != fd) return false;
-    }
-    return true;
-}
-
-#endif
-
-#if defined(BUTTONS_X11)
-
+// X failures end the process without running the library's exit handler, which cannot shut
+// down cleanly once the connection is gone; a request refused while the window is being made
+// means the window could not be made.
 #include <X11/Xlib.h>
 #include <poll.h>
 #include <unistd.h>
 
 #include <atomic>
-#include <csignal>
+#include <cstdio>
 #include <cstring>
+
+#include "display_guard.h"
+#include "exit_status.h"
+#include "platform.h"
 
 namespace {
 
@@ -74,20 +34,17 @@ void say(const char* line) {
     (void)!write(STDERR_FILENO, line, std::strlen(line));
 }
 
-// Click lines leave the program press by press, straight to the descriptor (line_output),
-// so none waits in a buffer and standard output's lock is never taken here. The library's
-// shutdown must not run, so _exit rather than exit.
-[[noreturn]] void end_now(ExitStatus status) {
-    _exit(status);
-}
-
+// Click lines leave the program press by press, straight to the descriptor, so none waits in
+// a buffer and standard output's lock is never taken here. Without this the X library calls
+// exit() from the library's event thread, and the library's exit handler then waits forever
+// on the main thread or tears down what it still uses: so _exit rather than exit.
 int on_connection_lost(Display* x) {
     let_one_thread_through();
     char line[256];
     std::snprintf(line, sizeof line, "buttons: lost the connection to the display %s\n",
                   DisplayString(x));
     say(line);
-    end_now(exit_display_lost);
+    _exit(exit_display_lost);
 }
 
 int on_protocol_error(Display* x, XErrorEvent* error) {
@@ -104,25 +61,20 @@ int on_protocol_error(Display* x, XErrorEvent* error) {
                   window_unmade ? "could not create the window: " : "", DisplayString(x), what,
                   request);
     say(line);
-    end_now(window_unmade ? exit_display : exit_display_lost);
+    _exit(window_unmade ? exit_display : exit_display_lost);
 }
 
 }  // namespace
 
-void end_on_display_failure() {
-    std::signal(SIGPIPE, SIG_IGN);
+void guard_display() {
     XSetIOErrorHandler(on_connection_lost);
     XSetErrorHandler(on_protocol_error);
 }
 
-void set_creating_window(bool creating) {
-    creating_window = creating;
+// A GL driver that does not load, or a screen the program cannot use, is refused so.
+ALLEGRO_DISPLAY* create_window(int width, int height) {
+    creating_window = true;
+    ALLEGRO_DISPLAY* const display = al_create_display(width, height);
+    creating_window = false;
+    return display;
 }
-
-#else
-
-void end_on_display_failure() {}
-
-void set_creating_window(bool) {}
-
-#endif

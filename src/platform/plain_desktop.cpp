@@ -1,0 +1,43 @@
+// The desktop where Allegro follows it all itself (Windows, the page): its events are taken
+// as they come, a resize acknowledged and a press outside the window ignored.
+#include "display_guard.h"
+#include "paint_limit.h"
+#include "platform.h"
+
+struct Desktop {
+    ALLEGRO_DISPLAY* display = nullptr;
+    PaintLimit limit;
+};
+
+namespace {
+
+WindowSize allegro_size(ALLEGRO_DISPLAY* display) {
+    return {al_get_display_width(display), al_get_display_height(display)};
+}
+
+}  // namespace
+
+void guard_display() {}
+
+ALLEGRO_DISPLAY* create_window(int width, int height) {
+    return al_create_display(width, height);
+}
+
+Desktop* follow_desktop(ALLEGRO_DISPLAY* display, ALLEGRO_EVENT_QUEUE*) {
+    static Desktop desktop;
+    desktop.display = display;
+    desktop.limit.largest_bitmap = al_get_display_option(display, ALLEGRO_MAX_BITMAP_SIZE);
+    return &desktop;
+}
+
+bool take_event(Desktop* desktop, ALLEGRO_EVENT* event) {
+    if (event->type == ALLEGRO_EVENT_DISPLAY_RESIZE) al_acknowledge_resize(desktop->display);
+    if (event->type != ALLEGRO_EVENT_MOUSE_BUTTON_DOWN) return true;
+    const WindowSize shown = allegro_size(desktop->display);
+    return event->mouse.x >= 0 && event->mouse.y >= 0 && event->mouse.x < shown.width &&
+           event->mouse.y < shown.height;
+}
+
+bool catch_up(Desktop* desktop) {
+    return paintable(desktop->limit, allegro_size(desktop->display));
+}

@@ -1,0 +1,38 @@
+// What the program needs from the platform beyond Allegro: the defences against a
+// misbehaving desktop, terminal or pipe, kept out of the demo. CMake compiles the files of
+// the platform it builds for (X11, Windows, or a plain one for everything else).
+#pragma once
+
+#include <allegro5/allegro.h>
+
+#include <cstddef>
+
+// Readies the process before Allegro opens anything: a closed standard stream gets the null
+// device, so that the display connection cannot take its number; a display that goes away
+// ends the run at once with status 8 and a line; a write past a file-size limit fails
+// instead of killing the process. False when the process cannot go on.
+bool guard_process();
+
+// al_create_display, with a request the display refuses meanwhile taken as the window not
+// created (status 4, and a line that says why).
+ALLEGRO_DISPLAY* create_window(int width, int height);
+
+// What the program follows of the desktop beyond Allegro's events, for one window.
+struct Desktop;
+
+// Starts following the desktop of `display`, whose events `queue` already takes. The
+// window's size as the desktop made it is taken over at once.
+Desktop* follow_desktop(ALLEGRO_DISPLAY* display, ALLEGRO_EVENT_QUEUE* queue);
+
+// Brings an event in line with the desktop before the program looks at it: a resize is
+// acknowledged, a press is placed where it really happened. False for an event to ignore:
+// a press outside the window.
+bool take_event(Desktop* desktop, ALLEGRO_EVENT* event);
+
+// After each batch of events: follows what changed meanwhile (the keymap, the window's
+// place). False while the window is too large to paint, which is said once on standard error.
+bool catch_up(Desktop* desktop);
+
+// Writes all `length` bytes to standard output, waiting for a slow reader. On a failure says
+// why on standard error and returns false; a reader that has gone ends the process by SIGPIPE.
+bool write_output(const char* text, std::size_t length);
