@@ -170,14 +170,12 @@ class HeapExhausted : public testing::Test {
 
    private:
     static rlim_t current_address_space() {
+        // A line "VmSize:  1234 kB".
         std::ifstream status("/proc/self/status");
-        std::string key;
-        while (status >> key) {
-            if (key == "VmSize:") {
-                rlim_t kib = 0;
-                status >> kib;
-                return kib * 1024;
-            }
+        const std::string key = "VmSize:";
+        for (std::string line; std::getline(status, line);) {
+            if (line.compare(0, key.size(), key) != 0) continue;
+            return std::stoul(line.substr(key.size())) * 1024;
         }
         return 0;
     }
