@@ -17,6 +17,7 @@ extern "C" std::size_t __sanitizer_get_current_allocated_bytes();
 #endif
 
 #include <climits>
+#include <csignal>
 #include <cstring>
 #include <fstream>
 #include <string>
@@ -151,9 +152,11 @@ class CbuttonArrayDeathTest : public testing::Test {
     void SetUp() override { GTEST_FLAG_SET(death_test_style, "threadsafe"); }
 };
 
-TEST_F(CbuttonArrayDeathTest, NullAddressOfThePointerStopsAtTheAssertion) {
-    EXPECT_DEATH(free_cbutton_array(nullptr), "cbuttonp");
-    EXPECT_DEATH(alloc_cbutton_array(nullptr, 1), "cbuttonp");
+// A null address of the pointer aborts the process, in every build, rather than writing
+// through it (a SIGSEGV) or going on as if the array were freed.
+TEST_F(CbuttonArrayDeathTest, ANullAddressOfThePointerAbortsTheProcess) {
+    EXPECT_EXIT(free_cbutton_array(nullptr), testing::KilledBySignal(SIGABRT), "");
+    EXPECT_EXIT(alloc_cbutton_array(nullptr, 1), testing::KilledBySignal(SIGABRT), "");
 }
 
 // Caps the process's address space a little above what it uses now, so that a large
