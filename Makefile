@@ -7,9 +7,9 @@ MAKEFLAGS += --no-print-directory
 
 SANITIZE_DIR := build-sanitize
 
-.PHONY: all setup configure build run test test-sanitize memcheck check-windows check-clang \
-  check-debian13 kits kit-mingw kit-wasm web check-web package check-package bench bench-web \
-  format clean help
+.PHONY: all setup configure build run test test-user test-sanitize memcheck check-windows \
+  check-clang check-debian13 kits kit-mingw kit-wasm web check-web package check-package bench \
+  bench-web format clean help
 
 all: build
 
@@ -19,6 +19,7 @@ setup:
 	@sh scripts/setup.sh $(PROFILE)
 run: PROFILE = run
 test: PROFILE = test
+test-user: PROFILE = test
 memcheck: PROFILE = memcheck
 bench: PROFILE = bench
 check-debian13: PROFILE = debian13
@@ -42,6 +43,11 @@ run: build
 
 test: build
 	@ctest --test-dir $(BUILD_DIR) --output-on-failure --no-tests=error -j $(JOBS)
+
+# The same tests as an unprivileged user with a supplementary group, which the script makes
+# (root only), on a copy of the tree that user builds.
+test-user: setup
+	@JOBS=$(JOBS) sh scripts/test-user.sh
 
 # The same tests on a tree built with AddressSanitizer and UndefinedBehaviorSanitizer.
 test-sanitize: setup
@@ -119,6 +125,7 @@ help:
 	@echo "make build:          installs what is missing and builds into build/ (the default)"
 	@echo "make run:            builds, then runs build/buttons; with no display, a demonstration on a virtual one"
 	@echo "make test:           builds, then runs every test under CTest (ctest -L unit, docs or window: one suite)"
+	@echo "make test-user:      make test as an unprivileged user with a supplementary group, on a copy (root only)"
 	@echo "make test-sanitize:  the tests built with AddressSanitizer and UndefinedBehaviorSanitizer, in build-sanitize/"
 	@echo "make memcheck:       the program under valgrind's memcheck on a virtual display"
 	@echo "make check-clang:    everything built with clang, warnings as errors, and the unit tests"

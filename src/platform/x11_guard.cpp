@@ -48,6 +48,11 @@ int on_connection_lost(Display* x) {
 }
 
 int on_protocol_error(Display* x, XErrorEvent* error) {
+    // The server destroys the window only with the connection that made it, once it has
+    // closed that connection (xkill). Drawing goes through another connection, so a frame's
+    // request on the window may be refused before the closed one is read: the same loss.
+    const bool window_gone = error->error_code == BadWindow || error->error_code == BadDrawable;
+    if (window_gone && !creating_window) return on_connection_lost(x);
     let_one_thread_through();
     char what[128];
     XGetErrorText(x, error->error_code, what, sizeof what);

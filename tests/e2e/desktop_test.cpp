@@ -12,7 +12,9 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 
+#include "proc_field.h"
 #include "window_test.h"
 
 namespace {
@@ -246,24 +248,16 @@ TEST_F(WindowTest, AFailedOutputIsSaidOnceForItsWholeBatch) {
     EXPECT_EQ(lines_in(error), 1) << error;
 }
 
-// Signals a running process ignores, from its status in /proc.
-unsigned long long ignored_signals(pid_t pid) {
-    std::ifstream status("/proc/" + std::to_string(pid) + "/status");
-    std::string key;
-    std::string value;
-    while (status >> key >> value) {
-        if (key == "SigIgn:") return std::stoull(value, nullptr, 16);
-    }
-    return 0;
-}
-
 // A write into the socket of a server that has gone must reach the program's handler
 // rather than end it by SIGPIPE without a word; the race is rare, so the disposition
-// itself is what is looked at.
+// itself is what is looked at: the mask of ignored signals, in hexadecimal, in /proc.
 TEST_F(WindowTest, SigpipeIsIgnoredWhileTheWindowIsUp) {
     const xdrive::AppWindow* w = launch_ready();
     ASSERT_NE(w, nullptr);
-    EXPECT_NE(ignored_signals(program().pid()) & (1ull << (SIGPIPE - 1)), 0u);
+    const std::optional<std::string> ignored =
+        xdrive::proc_field(program().pid(), "status", "SigIgn:");
+    ASSERT_TRUE(ignored);
+    EXPECT_NE(std::stoull(*ignored, nullptr, 16) & (1ull << (SIGPIPE - 1)), 0u) << *ignored;
 }
 
 // The main thread and the library's event thread both meet the lost connection, on purpose:

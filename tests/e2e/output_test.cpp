@@ -10,9 +10,10 @@
 #include <cerrno>
 #include <chrono>
 #include <cstring>
-#include <fstream>
+#include <optional>
 #include <thread>
 
+#include "proc_field.h"
 #include "window_test.h"
 
 namespace {
@@ -54,15 +55,12 @@ bool pipe_full(xdrive::Process& p) {
     return p.unread_output() + page >= p.output_capacity();
 }
 
-// The status flags of a descriptor of a running process.
-long flags_of(pid_t pid, int fd) {
-    std::ifstream info("/proc/" + std::to_string(pid) + "/fdinfo/" + std::to_string(fd));
-    std::string key;
-    std::string value;
-    while (info >> key >> value) {
-        if (key == "flags:") return std::stol(value, nullptr, 8);
-    }
-    return -1;
+// The status flags of a descriptor of a running process, given in octal in /proc.
+std::optional<long> flags_of(pid_t pid, int fd) {
+    const std::optional<std::string> flags =
+        xdrive::proc_field(pid, "fdinfo/" + std::to_string(fd), "flags:");
+    if (!flags) return std::nullopt;
+    return std::stol(*flags, nullptr, 8);
 }
 
 struct LateReader {
@@ -96,7 +94,9 @@ TEST_P(LateReaderTest, GetsEveryLineWholeAndInOrder) {
 
     EXPECT_TRUE(program().running());
     // The descriptor is shared with whoever handed it over: its flags stay as they were.
-    EXPECT_NE(flags_of(program().pid(), STDOUT_FILENO) & O_NONBLOCK, 0);
+    const std::optional<long> flags = flags_of(program().pid(), STDOUT_FILENO);
+    ASSERT_TRUE(flags);
+    EXPECT_NE(*flags & O_NONBLOCK, 0);
     expect_lines(read_lines(expected.size()), expected);
 
     // The run went on: presses after the wait are reported, and Escape ends it.

@@ -3,6 +3,9 @@
 #include <X11/keysym.h>
 
 #include <algorithm>
+#include <iomanip>
+#include <string>
+#include <vector>
 
 #include "capture.h"
 #include "expected.h"
@@ -71,6 +74,18 @@ TEST_F(WindowTest, AWrongPictureIsHandedOverForTheChecksToJudge) {
     EXPECT_EQ(shot.at(10, 25), grey(greys[0]));  // black cannot be darker
 }
 
+// The periods, in seconds, of the timers the program made, from the probe's trace.
+std::vector<double> timer_periods(const std::vector<TraceLine>& trace) {
+    const std::string made = "create_timer ";
+    std::vector<double> periods;
+    for (const TraceLine& t : trace) {
+        if (t.what.compare(0, made.size(), made) == 0) {
+            periods.push_back(std::stod(t.what.substr(made.size())));
+        }
+    }
+    return periods;
+}
+
 const std::string tick = probe::traced_event(ALLEGRO_EVENT_TIMER);
 const std::string display_found = probe::traced_event(ALLEGRO_EVENT_DISPLAY_FOUND);
 
@@ -98,7 +113,11 @@ TEST_F(WindowTest, FramesFollowTheSixtyHertzTimerOnePerTickAtMost) {
         asks_since_flip = 0;
         flips.push_back(t.ns);
     }
-    EXPECT_EQ(probe::count_traced(trace, "create_timer 0.0166666675"), 1);
+    const std::vector<double> periods = timer_periods(trace);
+    ASSERT_EQ(periods.size(), 1u) << "timers made";
+    // Every 1/60 s as a float has it (0.016666668 s), not as a double.
+    EXPECT_EQ(periods[0], static_cast<double>(1.0f / 60.0f))
+        << std::setprecision(17) << periods[0] << " s";
     // Reported, not asserted: the rate depends on the machine.
     const double seconds = (flips.back() - flips[1]) / 1e9;
     RecordProperty("frames_per_second", std::to_string((flips.size() - 2) / seconds));

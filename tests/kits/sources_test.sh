@@ -71,7 +71,12 @@ fill() { # folder state
   [ "$2" = all ] && return 0
   file=$1/${2#*:}-1.0.tar.gz
   case ${2%%:*} in
-    changed) printf 'X' | dd of="$file" bs=1 seek=100 conv=notrunc 2>/dev/null ;;
+    changed)
+      # A byte other than the one there: an X over an X (one archive in 256) changed nothing.
+      byte=X
+      [ "$(od -An -c -j 100 -N 1 "$file" | tr -d ' ')" != X ] || byte=Y
+      printf '%s' "$byte" | dd of="$file" bs=1 seek=100 conv=notrunc 2>/dev/null
+      ;;
     truncated) head -c 10000 "$tmp/made/${2#*:}-1.0.tar.gz" >"$file" ;;
     missing) rm "$file" ;;
   esac

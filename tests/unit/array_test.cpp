@@ -17,6 +17,7 @@ extern "C" std::size_t __sanitizer_get_current_allocated_bytes();
 #endif
 
 #include <climits>
+#include <csignal>
 #include <cstring>
 #include <fstream>
 #include <string>
@@ -151,9 +152,11 @@ class CbuttonArrayDeathTest : public testing::Test {
     void SetUp() override { GTEST_FLAG_SET(death_test_style, "threadsafe"); }
 };
 
-TEST_F(CbuttonArrayDeathTest, NullAddressOfThePointerStopsAtTheAssertion) {
-    EXPECT_DEATH(free_cbutton_array(nullptr), "cbuttonp");
-    EXPECT_DEATH(alloc_cbutton_array(nullptr, 1), "cbuttonp");
+// A null address of the pointer aborts the process, in every build, rather than writing
+// through it (a SIGSEGV) or going on as if the array were freed.
+TEST_F(CbuttonArrayDeathTest, ANullAddressOfThePointerAbortsTheProcess) {
+    EXPECT_EXIT(free_cbutton_array(nullptr), testing::KilledBySignal(SIGABRT), "");
+    EXPECT_EXIT(alloc_cbutton_array(nullptr, 1), testing::KilledBySignal(SIGABRT), "");
 }
 
 // Caps the process's address space a little above what it uses now, so that a large
@@ -170,14 +173,12 @@ class HeapExhausted : public testing::Test {
 
    private:
     static rlim_t current_address_space() {
+        // A line "VmSize:  1234 kB".
         std::ifstream status("/proc/self/status");
-        std::string key;
-        while (status >> key) {
-            if (key == "VmSize:") {
-                rlim_t kib = 0;
-                status >> kib;
-                return kib * 1024;
-            }
+        const std::string key = "VmSize:";
+        for (std::string line; std::getline(status, line);) {
+            if (line.compare(0, key.size(), key) != 0) continue;
+            return std::stoul(line.substr(key.size())) * 1024;
         }
         return 0;
     }

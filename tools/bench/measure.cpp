@@ -6,7 +6,10 @@
 #include <algorithm>
 #include <cmath>
 #include <fstream>
+#include <optional>
 #include <sstream>
+
+#include "proc_field.h"
 
 namespace bench {
 
@@ -31,16 +34,8 @@ double cpu_seconds(pid_t pid) {
 }
 
 long status_kib(pid_t pid, const char* key) {
-    std::ifstream in("/proc/" + std::to_string(pid) + "/status");
-    std::string word;
-    while (in >> word) {
-        if (word == key) {
-            long kib = 0;
-            in >> kib;
-            return kib;
-        }
-    }
-    return 0;
+    const std::optional<std::string> size = xdrive::proc_field(pid, "status", key);
+    return size ? std::stol(*size) : 0;  // "1234 kB"
 }
 
 double percentile(std::vector<double> values, double p) {

@@ -260,7 +260,7 @@ ALLEGRO_DISPLAY* al_create_display(int w, int h) {
 
 ALLEGRO_TIMER* al_create_timer(double seconds) {
     char what[48];
-    std::snprintf(what, sizeof what, "create_timer %.9g", seconds);
+    std::snprintf(what, sizeof what, "create_timer %.17g", seconds);  // the double, exactly
     trace(what);
     if (fails("al_create_timer")) return nullptr;
     program_timer = real<ALLEGRO_TIMER* (*)(double)>("al_create_timer")(seconds);
