@@ -67,6 +67,8 @@ TEST_P(MovedWindowTest, APressAfterTheWindowMovedUnderAStillPointerNamesTheButto
         const int y = m.rest_y - (moved->top - w.top);
         w = *moved;
         SCOPED_TRACE("the pointer now at (" + std::to_string(x) + ", " + std::to_string(y) + ")");
+        ASSERT_TRUE(x >= 0 && y >= 0 && x < w.width && y < w.height)
+            << "the move took the pointer out of the window";
         ASSERT_NE(lines_at(x, y), lines_at(m.rest_x, m.rest_y)) << "a move that changes nothing";
         xdrive::click_in_place(w);
         EXPECT_TRUE(same_lines(lines_at(x, y), read_press_report()));

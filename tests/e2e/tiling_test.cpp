@@ -63,10 +63,11 @@ TEST_P(TilingTest, FromTheFirstFrameItShowsAndReportsAsAtTheTilesSize) {
 TEST_P(TilingTest, APressAfterTheWindowMovedUnderAStillPointerNamesTheButtonsUnderIt) {
     const AppWindow* start = launch_ready();
     ASSERT_NE(start, nullptr);
-    // Near the right edge of the third stair, which the move takes the pointer off.
+    // Near the right edge of the third stair, which the move takes the pointer off, and low
+    // enough that the pointer stays in the window when the manager moves its top down too.
     constexpr CBUTTON third = stair_button(2);
     constexpr int rest_x = third.x + third.w - 30;
-    constexpr int rest_y = third.y + 10;
+    constexpr int rest_y = std::max(third.y + 10, 60);
     xdrive::click(*start, rest_x, rest_y);
     ASSERT_TRUE(same_lines(lines_at(rest_x, rest_y), read_press_report()));
 
@@ -79,6 +80,8 @@ TEST_P(TilingTest, APressAfterTheWindowMovedUnderAStillPointerNamesTheButtonsUnd
     })) << "the window did not move";
     const int x = rest_x - (moved->left - start->left);
     const int y = rest_y - (moved->top - start->top);
+    ASSERT_TRUE(x >= 0 && y >= 0 && x < moved->width && y < moved->height)
+        << "the move took the pointer out of the window, to (" << x << ", " << y << ")";
     ASSERT_NE(lines_at(x, y), lines_at(rest_x, rest_y)) << "a move that changes nothing";
     SCOPED_TRACE("the pointer now at (" + std::to_string(x) + ", " + std::to_string(y) + ")");
     xdrive::click_in_place(*moved);
