@@ -21,6 +21,9 @@ inline testing::AssertionResult same_lines(const std::vector<std::string>& expec
         table +=
             row(i < expected.size() ? expected[i] : "-", i < printed.size() ? printed[i] : "-");
     }
-    return testing::AssertionFailure()
-           << expected.size() << " lines expected, " << printed.size() << " printed:" << table;
+    const auto lines = [](std::size_t n) {
+        return std::to_string(n) + (n == 1 ? " line" : " lines");
+    };
+    return testing::AssertionFailure() << lines(expected.size()) << " expected, "
+                                       << lines(printed.size()) << " printed:" << table;
 }
