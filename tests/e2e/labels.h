@@ -23,24 +23,7 @@ struct LabelInk {
 
 constexpr int inner = 3;  // clear of the 2 px outline
 
-// Whether no button of a lower index, painted over it, hides any of button i.
-inline bool lies_uncovered(int i) {
-    const CBUTTON b = layout_button(i);
-    for (int j = 0; j < i; ++j) {
-        const CBUTTON o = layout_button(j);
-        if (o.x < b.x + b.w && b.x < o.x + o.w && o.y < b.y + b.h && b.y < o.y + o.h) return false;
-    }
-    return true;
-}
-
-// The buttons whose labels show whole.
-inline std::vector<int> labelled_buttons() {
-    std::vector<int> shown;
-    for (int i = 0; i < total_button_count; ++i) {
-        if (lies_uncovered(i)) shown.push_back(i);
-    }
-    return shown;
-}
+using layout_points::labelled_buttons;
 
 // The ink over button i's inner area; `at` takes coordinates from the button's top-left.
 template <typename PixelAt>

@@ -44,6 +44,25 @@ inline std::vector<std::string> lines_at(int x, int y) {
     return lines_for(buttons_at(x, y));
 }
 
+// Whether no button of a lower index, painted over it, hides any of button i.
+inline bool lies_uncovered(int i) {
+    const CBUTTON b = layout_button(i);
+    for (int j = 0; j < i; ++j) {
+        const CBUTTON o = layout_button(j);
+        if (o.x < b.x + b.w && b.x < o.x + o.w && o.y < b.y + b.h && b.y < o.y + o.h) return false;
+    }
+    return true;
+}
+
+// The buttons, by index, whose labels show whole.
+inline std::vector<int> labelled_buttons() {
+    std::vector<int> shown;
+    for (int i = 0; i < total_button_count; ++i) {
+        if (lies_uncovered(i)) shown.push_back(i);
+    }
+    return shown;
+}
+
 inline Point centre_of(const CBUTTON& b) {
     return {b.x + b.w / 2, b.y + b.h / 2};
 }
