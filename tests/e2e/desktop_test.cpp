@@ -185,7 +185,7 @@ TEST_P(FullDiskTest, AFullDiskEndsItWithAStatusOfItsOwnAndOneLine) {
     options.wrapper = GetParam().wrapper;
     const xdrive::AppWindow* w = launch_ready(options);
     ASSERT_NE(w, nullptr);
-    xdrive::click(*w, 10, 10);
+    xdrive::click(*w, on_first_stair.x, on_first_stair.y);
     EXPECT_EQ(program().wait_exit(), status_output_failed);
     const std::string error = program().error_text();
     EXPECT_EQ(lines_in(error), 1) << error;
@@ -242,9 +242,9 @@ TEST_F(WindowTest, AFailedOutputIsSaidOnceForItsWholeBatch) {
     options.trace = true;
     const xdrive::AppWindow* w = launch_ready(options);
     ASSERT_NE(w, nullptr);
-    xdrive::click(*w, 10, 10);
+    xdrive::click(*w, on_first_stair.x, on_first_stair.y);
     ASSERT_TRUE(wait_traced("holding", 1));
-    xdrive::click(*w, 400, 300);
+    xdrive::click(*w, on_last_stair.x, on_last_stair.y);
     EXPECT_EQ(program().wait_exit(), status_output_failed);
     EXPECT_EQ(
         probe::count_traced(run_->trace(), probe::traced_event(ALLEGRO_EVENT_MOUSE_BUTTON_DOWN)), 2)

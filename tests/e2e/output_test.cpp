@@ -165,7 +165,7 @@ TEST_F(WindowTest, AWriteThatTakesNothingEndsItWithAnInputOutputError) {
     options.fault = "write";
     const xdrive::AppWindow* w = launch_ready(options);
     ASSERT_NE(w, nullptr);
-    xdrive::click(*w, 10, 10);
+    xdrive::click(*w, on_first_stair.x, on_first_stair.y);
     EXPECT_EQ(program().wait_exit(), status_output_failed);
     const std::string error = program().error_text();
     EXPECT_EQ(std::count(error.begin(), error.end(), '\n'), 1) << error;
