@@ -11,7 +11,6 @@
 
 using layout_points::buttons_at;
 using layout_points::lines_at;
-using layout_points::lines_for;
 using layout_points::Point;
 
 // Points worth a press: each button's four inside corners and the points just outside them,
