@@ -5,7 +5,7 @@
 set -eu
 cd "$(dirname "$0")/.."
 sh scripts/setup.sh web
-sh scripts/web.sh build build-web
+TARGETS=layout_json sh scripts/web.sh build build-web
 sh scripts/web.sh build build-web-released released
 exec node tools/web/bench.js --page build-web --released build-web-released \
   --rounds "${BENCH_ROUNDS:-5}"

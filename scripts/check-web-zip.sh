@@ -15,7 +15,7 @@ if [ -z "$chromium" ] || [ ! -x "$chromium" ]; then
   exit 1
 fi
 # The checks' own page, the labels drawn apart, is served from the page's build folder.
-TARGETS=label_reference sh scripts/web.sh build build-web
+TARGETS="label_reference layout_json" sh scripts/web.sh build build-web
 
 work=$root/build/package/web-check
 server=""

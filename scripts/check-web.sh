@@ -26,5 +26,5 @@ if [ -z "$firefox" ] || [ ! -x "$firefox" ]; then
   export BUTTONS_WEB_FIREFOX=skip
 fi
 
-TARGETS=label_reference sh scripts/web.sh build build-web
+TARGETS="label_reference layout_json" sh scripts/web.sh build build-web
 CHROMIUM=$chromium FIREFOX=$firefox exec node --test tests/web/

@@ -82,14 +82,19 @@ TEST_F(DebTest, StartedAsItsDesktopEntrySaysItAnswersInTheInstalledFontAndEscape
     const auto window = launch::wait_painted(display);
     ASSERT_TRUE(window) << "no painted window; stderr: " << program.error_text();
 
-    xdrive::click(*window, 10, 10);
+    const Point& p = on_first_stair;
+    xdrive::click(*window, p.x, p.y);
+    const std::vector<std::string> expected = lines_at(p.x, p.y);
     std::vector<std::string> lines;
-    for (int i = 0; i < 2; ++i) {
-        if (auto line = program.read_line()) lines.push_back(*line);
+    while (lines.size() < expected.size()) {
+        auto line = program.read_line();
+        if (!line) break;
+        lines.push_back(*line);
     }
-    EXPECT_EQ(lines, lines_for({1, 11}));
+    EXPECT_EQ(lines, expected);
     xdrive::tap_key(*window, XK_Escape);
     EXPECT_EQ(program.wait_exit(), 0);
+    EXPECT_EQ(program.take_output(), "") << "lines the press should not have given";
     // Without a font it could use in its working directory it would have said so here.
     EXPECT_EQ(program.error_text(), "");
 }

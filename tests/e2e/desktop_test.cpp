@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstddef>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -46,10 +47,12 @@ TEST(DesktopGoneTest, TheServerGoingAwayEndsItWithTheLinesIntact) {
         ButtonsRun run(display);
         const xdrive::AppWindow* w = run.wait_ready();
         ASSERT_NE(w, nullptr) << run.process().error_text();
-        xdrive::click(*w, 10, 10);
-        xdrive::click(*w, 400, 300);
+        xdrive::click(*w, on_first_stair.x, on_first_stair.y);
+        xdrive::click(*w, on_last_stair.x, on_last_stair.y);
         // Every line is out before the server goes.
-        for (int i = 0; i < 4; ++i) ASSERT_TRUE(run.process().read_line());
+        const std::size_t lines = lines_at(on_first_stair.x, on_first_stair.y).size() +
+                                  lines_at(on_last_stair.x, on_last_stair.y).size();
+        for (std::size_t i = 0; i < lines; ++i) ASSERT_TRUE(run.process().read_line());
 
         display.kill_server(signal);
         EXPECT_EQ(run.process().wait_exit(), status_display_lost);
@@ -65,11 +68,11 @@ TEST(DesktopGoneTest, TheServerGoingAwayEndsItWithTheLinesIntact) {
 TEST_F(WindowTest, DroppedByTheServerItEndsWithEveryLinePrinted) {
     const xdrive::AppWindow* w = launch_ready();
     ASSERT_NE(w, nullptr);
-    xdrive::click(*w, 10, 10);
-    xdrive::click(*w, 700, 20);
+    xdrive::click(*w, on_first_stair.x, on_first_stair.y);
+    xdrive::click(*w, on_window_button_alone.x, on_window_button_alone.y);
     // A press still on its way when the connection goes is lost with it; these are not.
-    EXPECT_EQ(read_press_report(), lines_for({1, 11}));
-    EXPECT_EQ(read_press_report(), lines_for({11}));
+    expect_report_of(on_first_stair);
+    expect_report_of(on_window_button_alone);
     xdrive::drop_client(*w);
     EXPECT_EQ(program().wait_exit(), status_display_lost);
     EXPECT_EQ(program().take_output(), "");
@@ -184,7 +187,7 @@ TEST_P(FullDiskTest, AFullDiskEndsItWithAStatusOfItsOwnAndOneLine) {
     options.wrapper = GetParam().wrapper;
     const xdrive::AppWindow* w = launch_ready(options);
     ASSERT_NE(w, nullptr);
-    xdrive::click(*w, 10, 10);
+    xdrive::click(*w, on_first_stair.x, on_first_stair.y);
     EXPECT_EQ(program().wait_exit(), status_output_failed);
     const std::string error = program().error_text();
     EXPECT_EQ(lines_in(error), 1) << error;
@@ -206,14 +209,18 @@ TEST_F(WindowTest, AFileSizeLimitEndsItLikeAFullDisk) {
     ASSERT_NE(mkdtemp(dir.data()), nullptr);
     RunOptions options;
     options.stdout_file = dir + "/clicks";
-    // One block of 512 bytes: 13 presses of 39 bytes fit, the 14th is cut after 5.
+    // One block of 512 bytes: the press that goes past it is cut.
     options.wrapper = {"sh", "-c", "ulimit -f 1 && exec \"$0\""};
     const xdrive::AppWindow* w = launch_ready(options);
     ASSERT_NE(w, nullptr);
+    std::string report;
+    for (const std::string& line : lines_at(on_first_stair.x, on_first_stair.y)) {
+        report += line + "\n";
+    }
     std::string expected;
-    for (int press = 0; press < 14; ++press) {
-        xdrive::click(*w, 10, 10);
-        expected += "Button #1 clicked.\nButton #11 clicked.\n";
+    while (expected.size() < 512) {
+        xdrive::click(*w, on_first_stair.x, on_first_stair.y);
+        expected += report;
     }
     EXPECT_EQ(program().wait_exit(), status_output_failed);
     const std::string error = program().error_text();
@@ -237,9 +244,9 @@ TEST_F(WindowTest, AFailedOutputIsSaidOnceForItsWholeBatch) {
     options.trace = true;
     const xdrive::AppWindow* w = launch_ready(options);
     ASSERT_NE(w, nullptr);
-    xdrive::click(*w, 10, 10);
+    xdrive::click(*w, on_first_stair.x, on_first_stair.y);
     ASSERT_TRUE(wait_traced("holding", 1));
-    xdrive::click(*w, 400, 300);
+    xdrive::click(*w, on_last_stair.x, on_last_stair.y);
     EXPECT_EQ(program().wait_exit(), status_output_failed);
     EXPECT_EQ(
         probe::count_traced(run_->trace(), probe::traced_event(ALLEGRO_EVENT_MOUSE_BUTTON_DOWN)), 2)
@@ -280,11 +287,12 @@ TEST_F(WindowTest, BothThreadsMeetingALostDisplayGiveOneLine) {
 TEST_F(WindowTest, LinesReachThePipeAtOnceAndAReaderThatClosesItEndsItBySigpipe) {
     const xdrive::AppWindow* w = launch_ready();
     ASSERT_NE(w, nullptr);
-    xdrive::click(*w, 700, 20);
-    EXPECT_EQ(program().read_line(), "Button #11 clicked.");
+    const Point& p = on_window_button_alone;
+    xdrive::click(*w, p.x, p.y);
+    EXPECT_EQ(program().read_line(), lines_at(p.x, p.y).front());
     EXPECT_TRUE(program().running());
     program().close_output();
-    xdrive::click(*w, 700, 20);
+    xdrive::click(*w, p.x, p.y);
     EXPECT_EQ(program().wait_exit(), 128 + SIGPIPE);
     EXPECT_EQ(program().error_text(), "") << "a writer ended by SIGPIPE says nothing";
 }

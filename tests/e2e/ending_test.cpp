@@ -75,21 +75,20 @@ TEST_P(EndingTest, APressQueuedBehindTheEndInItsBatchIsStillReported) {
     ASSERT_NE(w, nullptr);
     GetParam().end(*w);
     ASSERT_TRUE(wait_traced("holding", 1));
-    xdrive::click(*w, 400, 300);
+    xdrive::click(*w, on_last_stair.x, on_last_stair.y);
     EXPECT_EQ(program().wait_exit(), 0);
-    EXPECT_EQ(program().take_output(), "Button #7 clicked.\nButton #11 clicked.\n");
+    EXPECT_EQ(program().take_output(), output_of({on_last_stair}));
     EXPECT_EQ(events_after(run_->trace(), GetParam().traced_as, press), 1);
 }
 
 TEST_P(EndingTest, PressesJustBeforeTheEndAreStillReported) {
     const xdrive::AppWindow* w = launch_ready();
     ASSERT_NE(w, nullptr);
-    xdrive::click(*w, 10, 10);
-    xdrive::click(*w, 400, 300);
+    xdrive::click(*w, on_first_stair.x, on_first_stair.y);
+    xdrive::click(*w, on_last_stair.x, on_last_stair.y);
     GetParam().end(*w);
     EXPECT_EQ(program().wait_exit(), 0);
-    EXPECT_EQ(program().take_output(),
-              "Button #1 clicked.\nButton #11 clicked.\nButton #7 clicked.\nButton #11 clicked.\n");
+    EXPECT_EQ(program().take_output(), output_of({on_first_stair, on_last_stair}));
 }
 
 INSTANTIATE_TEST_SUITE_P(Endings, EndingTest,
@@ -104,8 +103,8 @@ TEST_F(WindowTest, OtherKeysDoNotEndItAndEscapeEndsItOnKeyDown) {
                               XK_Alt_L, XK_Delete}) {
         xdrive::tap_key(*w, key);
     }
-    click(*w, 10, 10);
-    EXPECT_EQ(read_press_report(), lines_for({1, 11}));
+    click(*w, on_first_stair.x, on_first_stair.y);
+    expect_report_of(on_first_stair);
     EXPECT_TRUE(program().running());
 
     // No release follows: the key going down is what ends the run.

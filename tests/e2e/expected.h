@@ -1,51 +1,77 @@
-// What the program must show and print, shared by the window tests on Linux and the
-// Windows check: presses with the lines they give, and the grey of each button.
+// What the program must show and print, worked out from the layout in src/layout.h and shared
+// by the window tests on Linux, the Windows check and the package check: the points to press
+// with the lines they give, and the grey of each button.
 #pragma once
 
 #include <cstdint>
-#include <initializer_list>
 #include <string>
 #include <vector>
 
-struct Press {
-    int x;
-    int y;
-    std::initializer_list<int> reports;  // button numbers, as printed
-};
+#include "layout_points.h"
 
-// Button i (printed as i + 1) covers columns 50i .. 50i+299 and rows 50i .. 50i+49;
-// button 11 covers the whole window.
-inline const Press presses[] = {
-    {10, 10, {1, 11}},   {400, 300, {7, 11}},  {700, 20, {11}},      {799, 599, {11}},
-    {0, 0, {1, 11}},     {299, 49, {1, 11}},   {300, 0, {11}},       {0, 50, {11}},
-    {50, 49, {1, 11}},   {50, 50, {2, 11}},    {349, 99, {2, 11}},   {350, 99, {11}},
-    {349, 100, {3, 11}},  // below button 2, inside button 3
-    {49, 50, {11}},      {450, 450, {10, 11}}, {749, 499, {10, 11}}, {750, 499, {11}},
-    {449, 475, {11}},    {600, 470, {10, 11}}, {5, 599, {11}},
-};
+using layout_points::buttons_at;
+using layout_points::lines_at;
+using layout_points::Point;
 
-// The grey of button i among eleven: i * 255 / 11, truncated.
-constexpr std::uint8_t greys[] = {0, 23, 46, 69, 92, 115, 139, 162, 185, 208, 231};
-
-// The lines a numbered list of buttons prints, in that order.
-inline std::vector<std::string> lines_for(std::initializer_list<int> numbers) {
-    std::vector<std::string> lines;
-    for (int n : numbers) lines.push_back("Button #" + std::to_string(n) + " clicked.");
-    return lines;
-}
-
-// The lines a press at (x, y) gives, worked out from the layout alone.
-inline std::vector<std::string> lines_at(int x, int y) {
-    std::vector<std::string> lines;
-    for (int i = 0; i < 10; ++i) {
-        if (x >= 50 * i && x < 50 * i + 300 && y >= 50 * i && y < 50 * i + 50) {
-            lines.push_back("Button #" + std::to_string(i + 1) + " clicked.");
-        }
+// Points worth a press: each button's four inside corners and the points just outside them,
+// the window's corners, and a few points of the demo's own layout (its top-left stair, its
+// centre, a point on the full-window button alone, the far corner); only those inside the
+// window, each once.
+inline std::vector<Point> press_points() {
+    std::vector<Point> points{{10, 10}, {400, 300}, {700, 20}, {799, 599}};
+    for (int i = 0; i < total_button_count; ++i) {
+        const CBUTTON b = layout_button(i);
+        const int right = b.x + b.w - 1;
+        const int bottom = b.y + b.h - 1;
+        points.insert(points.end(), {{b.x, b.y},
+                                     {right, b.y},
+                                     {b.x, bottom},
+                                     {right, bottom},
+                                     {b.x - 1, b.y},
+                                     {b.x, b.y - 1},
+                                     {right + 1, bottom},
+                                     {right, bottom + 1}});
     }
-    if (x >= 0 && y >= 0 && x < 800 && y < 600) lines.push_back("Button #11 clicked.");
-    return lines;
+    points.insert(points.end(), {{0, 0},
+                                 {window_width - 1, 0},
+                                 {0, window_height - 1},
+                                 {window_width - 1, window_height - 1}});
+    std::vector<Point> inside;
+    for (const Point& p : points) {
+        if (p.x < 0 || p.y < 0 || p.x >= window_width || p.y >= window_height) continue;
+        bool seen = false;
+        for (const Point& q : inside) seen = seen || (q.x == p.x && q.y == p.y);
+        if (!seen) inside.push_back(p);
+    }
+    return inside;
 }
 
-// What a window larger than 800 x 600 shows beyond the full-window button: one tint that
+// Points of the layout for tests that need a press of a kind: on the first stair, on the
+// last (the two report differently), and where the full-window button lies alone (the
+// window's far corner if the stairs cover it all).
+const Point on_first_stair = layout_points::centre_of(stair_button(0));
+const Point on_last_stair = layout_points::centre_of(stair_button(stair_count - 1));
+const Point on_window_button_alone =
+    layout_points::window_button_only().value_or(Point{window_width - 1, window_height - 1});
+
+// What presses at `points` write to standard output, in that order.
+inline std::string output_of(const std::vector<Point>& points) {
+    std::string text;
+    for (const Point& p : points) {
+        for (const std::string& line : lines_at(p.x, p.y)) text += line + "\n";
+    }
+    return text;
+}
+
+inline std::string where(const Point& p) {
+    return "(" + std::to_string(p.x) + ", " + std::to_string(p.y) + ")";
+}
+
+// The grey of button i: i * 255 / total_button_count, truncated.
+constexpr std::uint8_t button_grey(int i) {
+    return static_cast<std::uint8_t>(i * 255 / total_button_count);
+}
+
+// What a window larger than the layout's shows beyond the full-window button: one tint that
 // no button has.
 constexpr std::uint8_t margin_rgb[] = {48, 56, 80};

@@ -128,8 +128,8 @@ TEST_P(FontTest, RunsOnInTheFontOrTheBuiltInOne) {
     options.font = target_path(c);
     const xdrive::AppWindow* w = launch_ready(options);
     ASSERT_NE(w, nullptr);
-    xdrive::click(*w, 10, 10);
-    EXPECT_EQ(read_press_report(), lines_for({1, 11}));
+    xdrive::click(*w, on_first_stair.x, on_first_stair.y);
+    expect_report_of(on_first_stair);
     const xdrive::Image shot = xdrive::capture(*w);
     xdrive::tap_key(*w, XK_Escape);
     EXPECT_EQ(program().wait_exit(), 0);

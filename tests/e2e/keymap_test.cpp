@@ -61,8 +61,8 @@ TEST_P(KeymapTest, TheKeyThatNowGivesEscapeEndsIt) {
     if (GetParam().old_escape != nullptr) {
         xdrive::tap_keycode(*w, keys.*GetParam().old_escape);
         // Taken in order with the key, so by its lines the key has been handled.
-        xdrive::click(*w, 700, 20);
-        EXPECT_EQ(read_press_report(), lines_for({11}));
+        xdrive::click(*w, on_window_button_alone.x, on_window_button_alone.y);
+        expect_report_of(on_window_button_alone);
         EXPECT_TRUE(program().running());
     }
     xdrive::tap_keycode(*w, keys.*GetParam().new_escape);
@@ -86,8 +86,8 @@ TEST_F(WindowTest, AKeyboardTakingOverWithTheSameKeymapChangesNothing) {
     const xdrive::AppWindow* w = launch_ready(options);
     ASSERT_NE(w, nullptr);
     xdrive::tap_key(*w, XK_a);
-    xdrive::click(*w, 700, 20);
-    EXPECT_EQ(read_press_report(), lines_for({11}));
+    xdrive::click(*w, on_window_button_alone.x, on_window_button_alone.y);
+    expect_report_of(on_window_button_alone);
     xdrive::tap_key(*w, XK_Escape);
     EXPECT_EQ(program().wait_exit(), 0);
     EXPECT_EQ(probe::count_traced(run_->trace(), "keyboard registered"), 1);

@@ -1,6 +1,6 @@
 // What a label looks like in a capture: the box of pixels inside a button that differ from
 // its fill, and which pixels those are; what the labels must look like in a TrueType font
-// and in Allegro's built-in one.
+// and in Allegro's built-in one, each on the button it sits on.
 #pragma once
 
 #include <allegro5/allegro.h>
@@ -22,14 +22,17 @@ struct LabelInk {
 };
 
 constexpr int inner = 3;  // clear of the 2 px outline
-constexpr int inner_w = 300 - 2 * inner;
-constexpr int inner_h = 50 - 2 * inner;
 
+using layout_points::labelled_buttons;
+
+// The ink over button i's inner area; `at` takes coordinates from the button's top-left.
 template <typename PixelAt>
-LabelInk label_ink(PixelAt at, xdrive::Rgb fill) {
+LabelInk label_ink(PixelAt at, int i) {
+    const CBUTTON b = layout_button(i);
+    const xdrive::Rgb fill = xdrive::grey(button_grey(i));
     LabelInk l;
-    for (int y = 0; y < inner_h; ++y) {
-        for (int x = 0; x < inner_w; ++x) {
+    for (int y = 0; y < b.h - 2 * inner; ++y) {
+        for (int x = 0; x < b.w - 2 * inner; ++x) {
             const bool ink = at(x + inner, y + inner) != fill;
             l.ink.push_back(ink);
             if (!ink) continue;
@@ -42,44 +45,52 @@ LabelInk label_ink(PixelAt at, xdrive::Rgb fill) {
     return l;
 }
 
+inline LabelInk label_ink_in(const xdrive::Image& shot, int i) {
+    const CBUTTON b = layout_button(i);
+    return label_ink([&](int x, int y) { return shot.at(b.x + x, b.y + y); }, i);
+}
+
 // The labels in Allegro's built-in 8 px font: ink centred on each visible button, about as
 // wide as its text.
 inline void expect_builtin_font_labels(const xdrive::Image& shot) {
     ASSERT_FALSE(shot.empty());
-    for (int i = 0; i < 10; ++i) {
+    for (const int i : labelled_buttons()) {
         SCOPED_TRACE("button " + std::to_string(i));
-        const LabelInk got = label_ink(
-            [&](int x, int y) { return shot.at(50 * i + x, 50 * i + y); }, xdrive::grey(greys[i]));
+        const CBUTTON b = layout_button(i);
+        const LabelInk got = label_ink_in(shot, i);
         ASSERT_GE(got.right, 0) << "no label";
-        const int chars = static_cast<int>(std::string("Button #").size() + 1);
+        const int chars = static_cast<int>(("Button #" + std::to_string(i)).size());
         EXPECT_NEAR(got.right - got.left + 1, 8 * chars, 8);
-        EXPECT_NEAR((got.left + got.right + 1) / 2.0, 150 - inner, 4);
-        EXPECT_NEAR((got.top + got.bottom + 1) / 2.0, 25 - inner, 4);
+        EXPECT_NEAR((got.left + got.right + 1) / 2.0, b.w / 2.0 - inner, 4);
+        EXPECT_NEAR((got.top + got.bottom + 1) / 2.0, b.h / 2.0 - inner, 4);
     }
 }
 
 // "Button #<i>" drawn apart from the program with Allegro, from `font_file` at size -20,
-// centred on a 300 x 50 button of button i's grey, on a memory bitmap; no ink at all when
+// centred on a button of button i's size and grey, on a memory bitmap; no ink at all when
 // the font does not load.
 inline LabelInk label_drawn_apart(const std::string& font_file, int i) {
     static const bool ready = al_install_system(ALLEGRO_VERSION_INT, std::atexit) &&
                               al_init_font_addon() && al_init_ttf_addon();
     ALLEGRO_FONT* const font = ready ? al_load_ttf_font(font_file.c_str(), -20, 0) : nullptr;
     if (font == nullptr) return {};
+    const CBUTTON b = layout_button(i);
+    const std::uint8_t fill = button_grey(i);
     al_set_new_bitmap_flags(ALLEGRO_MEMORY_BITMAP);
-    ALLEGRO_BITMAP* const bitmap = al_create_bitmap(300, 50);
+    ALLEGRO_BITMAP* const bitmap = al_create_bitmap(b.w, b.h);
     al_set_target_bitmap(bitmap);
-    al_clear_to_color(al_map_rgb(greys[i], greys[i], greys[i]));
+    al_clear_to_color(al_map_rgb(fill, fill, fill));
     const std::string text = "Button #" + std::to_string(i);
-    al_draw_text(font, al_map_rgb(255, 255, 255), 150.0f,
-                 25.0f - al_get_font_line_height(font) / 2.0f, ALLEGRO_ALIGN_CENTRE, text.c_str());
+    al_draw_text(font, al_map_rgb(255, 255, 255), b.w / 2.0f,
+                 b.h / 2.0f - al_get_font_line_height(font) / 2.0f, ALLEGRO_ALIGN_CENTRE,
+                 text.c_str());
     const LabelInk l = label_ink(
         [&](int x, int y) {
             xdrive::Rgb c{};
             al_unmap_rgb(al_get_pixel(bitmap, x, y), &c.r, &c.g, &c.b);
             return c;
         },
-        xdrive::grey(greys[i]));
+        i);
     al_destroy_bitmap(bitmap);
     al_destroy_font(font);
     return l;
@@ -90,12 +101,11 @@ inline LabelInk label_drawn_apart(const std::string& font_file, int i) {
 // the memory bitmap's may part on a few edge pixels).
 inline void expect_labels_in_font(const xdrive::Image& shot, const std::string& font_file) {
     ASSERT_FALSE(shot.empty());
-    for (int i = 0; i < 10; ++i) {
+    for (const int i : labelled_buttons()) {
         SCOPED_TRACE("button " + std::to_string(i));
         const LabelInk want = label_drawn_apart(font_file, i);
         ASSERT_FALSE(want.ink.empty()) << font_file << " did not load";
-        const LabelInk got = label_ink(
-            [&](int x, int y) { return shot.at(50 * i + x, 50 * i + y); }, xdrive::grey(greys[i]));
+        const LabelInk got = label_ink_in(shot, i);
         EXPECT_EQ(got.left, want.left);
         EXPECT_EQ(got.right, want.right);
         EXPECT_EQ(got.top, want.top);

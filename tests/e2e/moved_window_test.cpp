@@ -13,13 +13,17 @@ struct Move {
     int down;
 };
 
+constexpr CBUTTON first = stair_button(0);
+constexpr CBUTTON second = stair_button(1);
+constexpr int second_middle = second.y + second.h / 2 + 5;
+
 // Each from where the one before left the window, and each puts the pointer over other
 // buttons than it rested on, also where a window manager moves the window a little more.
 constexpr Move moves[] = {
-    {360, 80, 40, 0},   // onto button 1
-    {320, 80, -40, 0},  // off it again
-    {20, 80, 0, 40},    // up onto button 0
-    {20, 40, 10, -40},  // down off it again
+    {second.x + second.w + 10, second_middle, 40, 0},   // onto the second stair
+    {second.x + second.w - 30, second_middle, -40, 0},  // off it again
+    {first.x + 20, first.y + first.h + 30, 0, 40},      // up onto the first stair
+    {first.x + 20, first.y + first.h - 10, 10, -40},    // down off it again
 };
 
 struct Desktop {
@@ -52,7 +56,7 @@ TEST_P(MovedWindowTest, APressAfterTheWindowMovedUnderAStillPointerNamesTheButto
                      "), the window asked to move by (" + std::to_string(m.right) + ", " +
                      std::to_string(m.down) + ")");
         xdrive::click(w, m.rest_x, m.rest_y);
-        ASSERT_EQ(read_press_report(), lines_at(m.rest_x, m.rest_y));
+        ASSERT_TRUE(same_lines(lines_at(m.rest_x, m.rest_y), read_press_report()));
         xdrive::move_window(w, w.left + m.right, w.top + m.down);
         std::optional<xdrive::AppWindow> moved;
         ASSERT_TRUE(xdrive::wait_until([&] {
@@ -63,9 +67,11 @@ TEST_P(MovedWindowTest, APressAfterTheWindowMovedUnderAStillPointerNamesTheButto
         const int y = m.rest_y - (moved->top - w.top);
         w = *moved;
         SCOPED_TRACE("the pointer now at (" + std::to_string(x) + ", " + std::to_string(y) + ")");
+        ASSERT_TRUE(x >= 0 && y >= 0 && x < w.width && y < w.height)
+            << "the move took the pointer out of the window";
         ASSERT_NE(lines_at(x, y), lines_at(m.rest_x, m.rest_y)) << "a move that changes nothing";
         xdrive::click_in_place(w);
-        EXPECT_EQ(read_press_report(), lines_at(x, y));
+        EXPECT_TRUE(same_lines(lines_at(x, y), read_press_report()));
     }
 }
 

@@ -29,11 +29,17 @@ constexpr int status_output_failed = 9;
 std::vector<std::string> alternating_presses(const xdrive::AppWindow& w, int count) {
     std::vector<std::string> lines;
     for (int i = 0; i < count; ++i) {
-        const bool odd = i % 2 != 0;
-        xdrive::click(w, odd ? 400 : 10, odd ? 300 : 10);
-        for (const auto& line : lines_for({odd ? 7 : 1, 11})) lines.push_back(line);
+        const Point& p = i % 2 != 0 ? on_last_stair : on_first_stair;
+        xdrive::click(w, p.x, p.y);
+        for (const auto& line : lines_at(p.x, p.y)) lines.push_back(line);
     }
     return lines;
+}
+
+std::size_t bytes_of(const std::vector<std::string>& lines) {
+    std::size_t bytes = 0;
+    for (const std::string& line : lines) bytes += line.size() + 1;
+    return bytes;
 }
 
 // The first line that differs, if any, rather than thousands of lines side by side.
@@ -46,8 +52,10 @@ void expect_lines(const std::vector<std::string>& got, const std::vector<std::st
                   << (differ.second == expected.end() ? "(none)" : *differ.second) << "\"";
 }
 
-// More than a pipe or a terminal holds: 2,000 presses give 4,000 lines of 39 bytes a press.
+// More than a pipe or a terminal holds: 2,000 presses on stairs give two lines or more each,
+// some 80 KB.
 constexpr int presses_beyond_a_pipe = 2000;
+constexpr std::size_t pipe_bytes = 65536;  // Linux's default
 
 // Whether the pipe is full but for part of one page: the program's next write must wait.
 bool pipe_full(xdrive::Process& p) {
@@ -85,7 +93,7 @@ TEST_P(LateReaderTest, GetsEveryLineWholeAndInOrder) {
     ASSERT_NE(w, nullptr);
     const auto reader_starts = steady_clock::now() + milliseconds(2500);
     const std::vector<std::string> expected = alternating_presses(*w, presses_beyond_a_pipe);
-    ASSERT_EQ(expected.size(), 4000u);
+    ASSERT_GT(bytes_of(expected), pipe_bytes) << "no more than a pipe holds";
     if (!GetParam().terminal) {
         ASSERT_TRUE(xdrive::wait_until([&] { return pipe_full(program()); }))
             << program().unread_output() << " bytes in a pipe of " << program().output_capacity();
@@ -100,8 +108,8 @@ TEST_P(LateReaderTest, GetsEveryLineWholeAndInOrder) {
     expect_lines(read_lines(expected.size()), expected);
 
     // The run went on: presses after the wait are reported, and Escape ends it.
-    xdrive::click(*w, 700, 20);
-    EXPECT_EQ(read_press_report(), lines_for({11}));
+    xdrive::click(*w, on_window_button_alone.x, on_window_button_alone.y);
+    expect_report_of(on_window_button_alone);
     xdrive::tap_key(*w, XK_Escape);
     EXPECT_EQ(program().wait_exit(), 0);
     EXPECT_EQ(program().take_output(), "");
@@ -157,7 +165,7 @@ TEST_F(WindowTest, AWriteThatTakesNothingEndsItWithAnInputOutputError) {
     options.fault = "write";
     const xdrive::AppWindow* w = launch_ready(options);
     ASSERT_NE(w, nullptr);
-    xdrive::click(*w, 10, 10);
+    xdrive::click(*w, on_first_stair.x, on_first_stair.y);
     EXPECT_EQ(program().wait_exit(), status_output_failed);
     const std::string error = program().error_text();
     EXPECT_EQ(std::count(error.begin(), error.end(), '\n'), 1) << error;

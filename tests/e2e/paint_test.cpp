@@ -33,32 +33,42 @@ int white_pixels(const Image& shot, int left, int top, int right, int bottom) {
 TEST_F(WindowTest, ButtonsShowTheirGreysOutlinesAndLabels) {
     const xdrive::AppWindow* w = launch_ready();
     ASSERT_NE(w, nullptr);
-    ASSERT_EQ(w->width, 800);
-    ASSERT_EQ(w->height, 600);
+    ASSERT_EQ(w->width, window_width);
+    ASSERT_EQ(w->height, window_height);
     const Image shot = xdrive::capture(*w);
     ASSERT_FALSE(shot.empty());
 
-    for (int i = 0; i < 10; ++i) {
+    // Each pixel shows the grey of the first button under it, lower indices lying on top.
+    const auto grey_at = [](int x, int y) {
+        const std::vector<int> under = buttons_at(x, y);
+        return grey(button_grey(under.empty() ? 0 : under.front() - 1));
+    };
+    for (const int i : labelled_buttons()) {
         SCOPED_TRACE("button " + std::to_string(i));
-        const int left = 50 * i;
-        const int top = 50 * i;
+        const CBUTTON b = layout_button(i);
         // Interior, clear of the outline and the centred label.
-        EXPECT_EQ(shot.at(left + 10, top + 25), grey(greys[i]));
-        EXPECT_EQ(shot.at(left + 290, top + 10), grey(greys[i]));
-        // The outline's left and top edges; lower buttons lie on top, so they are whole.
-        EXPECT_EQ(shot.at(left, top + 25), white);
-        EXPECT_EQ(shot.at(left + 150, top), white);
-        // The label "Button #i" is white ink around the centre (x + 150, y + 25).
-        EXPECT_GT(white_pixels(shot, left + 90, top + 12, left + 210, top + 38), 60);
+        EXPECT_EQ(shot.at(b.x + 10, b.y + b.h / 2), grey(button_grey(i)));
+        EXPECT_EQ(shot.at(b.x + b.w - 10, b.y + 10), grey(button_grey(i)));
+        // The outline's left and top edges, whole as nothing lies over the button.
+        EXPECT_EQ(shot.at(b.x, b.y + b.h / 2), white);
+        EXPECT_EQ(shot.at(b.x + b.w / 2, b.y), white);
+        // The label "Button #i" is white ink around the centre.
+        const int cx = b.x + b.w / 2;
+        const int cy = b.y + b.h / 2;
+        EXPECT_GT(white_pixels(shot, cx - 60, cy - 13, cx + 60, cy + 13), 60);
     }
 
-    // The full-window button shows where no staircase button covers it.
-    EXPECT_EQ(shot.at(700, 20), grey(greys[10]));
-    EXPECT_EQ(shot.at(20, 580), grey(greys[10]));
-    EXPECT_EQ(shot.at(799, 300), white);  // its right edge
-    EXPECT_EQ(shot.at(400, 599), white);  // its bottom edge
-    // Its label, centred on (400, 300), lies under button 6 and so is hidden.
-    EXPECT_EQ(shot.at(340, 325), grey(greys[6]));
+    // The full-window button shows where no staircase button covers it, with its right and
+    // bottom edges.
+    const Point& alone = on_window_button_alone;
+    EXPECT_EQ(shot.at(alone.x, alone.y), grey_at(alone.x, alone.y));
+    EXPECT_EQ(shot.at(window_width - 1, window_height / 2), white);
+    EXPECT_EQ(shot.at(window_width / 2, window_height - 1), white);
+    // Its label, centred on the window, shows only where no stair lies over the centre.
+    const Point label{window_width / 2 - 60, window_height / 2 + 25};
+    if (buttons_at(label.x, label.y).size() > 1) {
+        EXPECT_EQ(shot.at(label.x, label.y), grey_at(label.x, label.y));
+    }
 }
 
 // A window is handed over once it shows a frame, right or wrong, so that a wrong picture
@@ -70,8 +80,11 @@ TEST_F(WindowTest, AWrongPictureIsHandedOverForTheChecksToJudge) {
     ASSERT_NE(w, nullptr);
     const Image shot = xdrive::capture(*w);
     ASSERT_FALSE(shot.empty());
-    EXPECT_EQ(shot.at(700, 20), grey(greys[10] - 1));
-    EXPECT_EQ(shot.at(10, 25), grey(greys[0]));  // black cannot be darker
+    const Point& alone = on_window_button_alone;
+    EXPECT_EQ(shot.at(alone.x, alone.y), grey(button_grey(stair_count) - 1));
+    // Black cannot be darker.
+    EXPECT_EQ(shot.at(stair_button(0).x + 10, stair_button(0).y + stair_button(0).h / 2),
+              grey(button_grey(0)));
 }
 
 // The periods, in seconds, of the timers the program made, from the probe's trace.
@@ -131,11 +144,12 @@ TEST_F(WindowTest, InputAloneNeverPaintsAFrame) {
     options.fault = "al_start_timer";
     const xdrive::AppWindow* w = launch_ready(options);
     ASSERT_NE(w, nullptr);
+    const Point& p = on_window_button_alone;
     for (int i = 0; i < 30; ++i) {
-        xdrive::move_to(*w, 20 * i, 15 * i);
-        xdrive::click(*w, 700, 20, i % 3 + 1);
+        xdrive::move_to(*w, window_width * i / 40, window_height * i / 40);
+        xdrive::click(*w, p.x, p.y, i % 3 + 1);
         xdrive::tap_key(*w, XK_a);
-        EXPECT_EQ(read_press_report(), lines_for({11}));
+        expect_report_of(p);
     }
     const std::vector<TraceLine> trace = run_->trace();
     EXPECT_EQ(probe::count_traced(trace, tick), 0);

@@ -1,5 +1,5 @@
 // A window the desktop resizes against its size hints, with no window manager and under a
-// real one: the buttons stay at the top-left exactly as at 800 x 600, a press reports the
+// real one: the buttons stay at the top-left exactly as at full size, a press reports the
 // buttons painted under it, and what lies beyond the full-window button is one tint.
 #include <X11/keysym.h>
 
@@ -19,7 +19,12 @@ struct Size {
 
 // Larger, smaller, larger one way and smaller the other, and back, in that order: each
 // size starts from the one before it.
-constexpr Size sizes[] = {{1000, 700}, {600, 400}, {1000, 450}, {640, 720}, {800, 600}};
+constexpr Size sizes[] = {{window_width * 5 / 4, window_height * 7 / 6},
+                          {window_width * 3 / 4, window_height * 2 / 3},
+                          {window_width * 5 / 4, window_height * 3 / 4},
+                          {window_width * 4 / 5, window_height * 6 / 5},
+                          {window_width, window_height}};
+constexpr Size smaller = sizes[1];
 
 struct Ticks {
     const char* name;
@@ -61,25 +66,32 @@ INSTANTIATE_TEST_SUITE_P(Timer, ResizedTest,
                          [](const auto& info) { return std::string(info.param.name); });
 
 // A press outside the window comes while a held button grabs the pointer; in a window
-// smaller than the picture no button is painted there, though one lies there at 800 x 600.
+// smaller than the picture no button is painted there, though one lies there at full size.
 TEST_F(ResizeTest, APressOutsideASmallerWindowReportsNothing) {
     const AppWindow* start = launch_with_picture();
     ASSERT_NE(start, nullptr);
-    xdrive::resize(*start, 600, 400);
+    xdrive::resize(*start, smaller.width, smaller.height);
     Departure last;
-    const auto w = wait_shown(*start, 600, 400, picture_, last);
+    const auto w = wait_shown(*start, smaller.width, smaller.height, picture_, last);
     ASSERT_TRUE(w && last.none()) << last;
+    const Point& held = on_first_stair;
     // The first column and row past the window's edges among them.
-    for (const auto& [x, y] : {std::pair{700, 20}, std::pair{20, 500}, std::pair{650, 450},
-                               std::pair{600, 20}, std::pair{20, 400}, std::pair{600, 400}}) {
-        SCOPED_TRACE("press at (" + std::to_string(x) + ", " + std::to_string(y) + ")");
-        xdrive::press(*w, 10, 10);
-        EXPECT_EQ(read_press_report(), lines_for({1, 11}));
-        xdrive::press(*w, x, y, xdrive::right_button);
+    const Point outside[] = {{smaller.width + 100, 20},
+                             {20, smaller.height + 100},
+                             {smaller.width + 50, smaller.height + 50},
+                             {smaller.width, 20},
+                             {20, smaller.height},
+                             {smaller.width, smaller.height}};
+    for (const Point& p : outside) {
+        SCOPED_TRACE("press at " + where(p));
+        xdrive::press(*w, held.x, held.y);
+        expect_report_of(held);
+        xdrive::press(*w, p.x, p.y, xdrive::right_button);
+        EXPECT_TRUE(same_lines({}, read_press_report()));
         xdrive::release(*w, xdrive::right_button);
         xdrive::release(*w);
-        xdrive::click(*w, 10, 10);
-        EXPECT_EQ(read_press_report(), lines_for({1, 11}));
+        xdrive::click(*w, held.x, held.y);
+        expect_report_of(held);
     }
 }
 
@@ -153,7 +165,7 @@ TEST_P(WindowManagerTest, ResizedByItItShowsAndReportsAsAtItsOwnSize) {
     Departure last;
     const auto w = wait_shown_resized(*start, picture_, last);
     ASSERT_TRUE(w && (w->width != picture_width || w->height != picture_height))
-        << "fluxbox kept the window at 800 x 600";
+        << "fluxbox kept the window at its own size";
     ASSERT_TRUE(last.none()) << last;
     RecordProperty("size", std::to_string(w->width) + " x " + std::to_string(w->height));
     expect_presses_report_what_is_painted(*w);

@@ -1,4 +1,4 @@
-// A window of any size judged against the picture at 800 x 600: the buttons exactly where
+// A window of any size judged against the picture at its own size: the buttons exactly where
 // they are at that size from the top-left, one tint beyond, and presses that report the
 // buttons painted under them.
 #pragma once
@@ -11,10 +11,10 @@
 #include "window_test.h"
 
 constexpr xdrive::Rgb margin{margin_rgb[0], margin_rgb[1], margin_rgb[2]};
-constexpr int picture_width = 800;
-constexpr int picture_height = 600;
+constexpr int picture_width = window_width;
+constexpr int picture_height = window_height;
 
-// How a capture of a window of any size departs from the picture at 800 x 600: pixels of
+// How a capture of a window of any size departs from the picture at its own size: pixels of
 // the area they share that differ, and pixels beyond the picture that are not the tint.
 struct Departure {
     long differing = 0;
@@ -49,8 +49,8 @@ inline Departure departure(const xdrive::Image& shot, const xdrive::Image& pictu
 }
 
 inline std::ostream& operator<<(std::ostream& os, const Departure& d) {
-    return os << d.differing << " pixels differ from the picture at 800 x 600 and " << d.off_margin
-              << " beyond it are not the margin's tint; first " << d.first;
+    return os << d.differing << " pixels differ from the picture at its own size and "
+              << d.off_margin << " beyond it are not the margin's tint; first " << d.first;
 }
 
 // Waits until the window has a size that `wanted` accepts and shows the picture at its
@@ -75,7 +75,7 @@ inline std::optional<xdrive::AppWindow> wait_shown(const xdrive::AppWindow& w, i
         w, [&](int x, int y) { return x == width && y == height; }, picture, last);
 }
 
-// Waits until the window has a size other than 800 x 600 and shows the picture there.
+// Waits until the window has a size other than its own and shows the picture there.
 inline std::optional<xdrive::AppWindow> wait_shown_resized(const xdrive::AppWindow& w,
                                                            const xdrive::Image& picture,
                                                            Departure& last) {
@@ -96,14 +96,13 @@ class ResizeTest : public WindowTest {
         return w;
     }
 
-    // Every press of the table that falls inside the window reports as at 800 x 600;
-    // presses beyond the picture report nothing, so the press after them reports first.
+    // Every press of the table that falls inside the window reports as at its own size;
+    // presses beyond the picture report nothing.
     void expect_presses_report_what_is_painted(const xdrive::AppWindow& w) {
-        for (const Press& p : presses) {
+        for (const Point& p : press_points()) {
             if (p.x >= w.width || p.y >= w.height) continue;
-            SCOPED_TRACE("press at (" + std::to_string(p.x) + ", " + std::to_string(p.y) + ")");
             xdrive::click(w, p.x, p.y);
-            EXPECT_EQ(read_press_report(), lines_for(p.reports));
+            expect_report_of(p);
         }
         const int beyond[][2] = {{picture_width, 0},
                                  {picture_width, picture_height - 1},
@@ -113,12 +112,12 @@ class ResizeTest : public WindowTest {
         for (const auto& [x, y] : beyond) {
             if (x >= w.width || y >= w.height) continue;
             if (x < picture_width && y < picture_height) continue;
-            SCOPED_TRACE("press beyond the picture at (" + std::to_string(x) + ", " +
-                         std::to_string(y) + ")");
             xdrive::click(w, x, y, xdrive::right_button);
-            xdrive::click(w, 10, 10);
-            EXPECT_EQ(read_press_report(), lines_for({1, 11}));
+            expect_report_of({x, y});
         }
+        // Back over the buttons: without a window manager the keyboard's focus follows the
+        // pointer, and the window may shrink away from under it.
+        xdrive::move_to(w, on_first_stair.x, on_first_stair.y);
     }
 
     xdrive::Image picture_;

@@ -28,7 +28,7 @@ class TilingTest : public ManagedTest<ResizeTest>, public testing::WithParamInte
     void SetUp() override {
         ResizeTest::SetUp();
         if (HasFatalFailure()) return;
-        // The picture to judge by, from a run at 800 x 600 before the manager comes.
+        // The picture to judge by, from a run at its own size before the manager comes.
         const AppWindow* own_size = launch_with_picture();
         ASSERT_TRUE(own_size != nullptr && !picture_.empty());
         xdrive::request_close(*own_size);
@@ -49,7 +49,7 @@ TEST_P(TilingTest, FromTheFirstFrameItShowsAndReportsAsAtTheTilesSize) {
     Departure last;
     const auto w = wait_shown_resized(*start, picture_, last);
     ASSERT_TRUE(w && (w->width != picture_width || w->height != picture_height))
-        << GetParam().manager.name << " kept the window at 800 x 600";
+        << GetParam().manager.name << " kept the window at its own size";
     ASSERT_TRUE(last.none()) << last;
     RecordProperty("size", std::to_string(w->width) + " x " + std::to_string(w->height));
     expect_presses_report_what_is_painted(*w);
@@ -63,10 +63,13 @@ TEST_P(TilingTest, FromTheFirstFrameItShowsAndReportsAsAtTheTilesSize) {
 TEST_P(TilingTest, APressAfterTheWindowMovedUnderAStillPointerNamesTheButtonsUnderIt) {
     const AppWindow* start = launch_ready();
     ASSERT_NE(start, nullptr);
-    constexpr int rest_x = 370;
-    constexpr int rest_y = 110;
+    // Near the right edge of the third stair, which the move takes the pointer off, and low
+    // enough that the pointer stays in the window when the manager moves its top down too.
+    constexpr CBUTTON third = stair_button(2);
+    constexpr int rest_x = third.x + third.w - 30;
+    constexpr int rest_y = std::max(third.y + 10, 60);
     xdrive::click(*start, rest_x, rest_y);
-    ASSERT_EQ(read_press_report(), lines_at(rest_x, rest_y));
+    ASSERT_TRUE(same_lines(lines_at(rest_x, rest_y), read_press_report()));
 
     std::string error;
     ASSERT_EQ(run_on(display_, GetParam().move_left_edge, &error), 0) << error;
@@ -77,10 +80,12 @@ TEST_P(TilingTest, APressAfterTheWindowMovedUnderAStillPointerNamesTheButtonsUnd
     })) << "the window did not move";
     const int x = rest_x - (moved->left - start->left);
     const int y = rest_y - (moved->top - start->top);
+    ASSERT_TRUE(x >= 0 && y >= 0 && x < moved->width && y < moved->height)
+        << "the move took the pointer out of the window, to (" << x << ", " << y << ")";
     ASSERT_NE(lines_at(x, y), lines_at(rest_x, rest_y)) << "a move that changes nothing";
     SCOPED_TRACE("the pointer now at (" + std::to_string(x) + ", " + std::to_string(y) + ")");
     xdrive::click_in_place(*moved);
-    EXPECT_EQ(read_press_report(), lines_at(x, y));
+    EXPECT_TRUE(same_lines(lines_at(x, y), read_press_report()));
     xdrive::request_close(*moved);
     EXPECT_EQ(program().wait_exit(), 0);
 }

@@ -3,18 +3,24 @@
 
 #include <gtest/gtest.h>
 
+#include <cstddef>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "buttons_run.h"
 #include "expected.h"
+#include "same_lines.h"
+#include "traced_presses.h"
 
 class WindowTest : public testing::Test {
    protected:
     void SetUp() override { ASSERT_TRUE(display_.ok()) << display_.error(); }
 
+    // Every run is traced: the reports of presses are read by the trace.
     ButtonsRun& launch(RunOptions options = {}) {
+        options.trace = true;
+        next_press_ = 0;
         run_ = std::make_unique<ButtonsRun>(display_, std::move(options));
         return *run_;
     }
@@ -33,15 +39,40 @@ class WindowTest : public testing::Test {
             [&] { return probe::count_traced(run_->trace(), what) >= count; });
     }
 
-    // Every press inside the window hits the full-window button, whose line comes last,
-    // so the report of one press is everything up to that line.
+    // The lines of the next press the program has taken whose lines no read has taken yet.
+    // The probe's trace says when the program is done with a press (it waits again) and how
+    // many bytes it wrote for it, all in one write: so a press that prints fewer lines than
+    // expected, none or more fails as soon as the program is done with it. A second press as
+    // a sentinel would not tell: every report ends with the full-window button's line, so
+    // the sentinel's lines could be the end of the report before them.
     std::vector<std::string> read_press_report() {
+        std::vector<TracedPress> presses;
+        const bool done = xdrive::wait_until([&] {
+            presses = traced_presses(run_->trace());
+            // Passes over presses whose lines another read has taken.
+            while (next_press_ < presses.size() && presses[next_press_].bytes > 0 &&
+                   presses[next_press_].start < program().output_taken()) {
+                ++next_press_;
+            }
+            return next_press_ < presses.size() && presses[next_press_].done;
+        });
+        if (!done) {
+            ADD_FAILURE() << "the program was not done with press " << next_press_ + 1
+                          << " in time (it had taken " << presses.size() << ")";
+            return {};
+        }
+        const TracedPress& press = presses[next_press_++];
         std::vector<std::string> lines;
-        while (auto line = program().read_line()) {
+        while (program().output_taken() < press.start + press.bytes) {
+            auto line = program().read_line();
+            if (!line) break;
             lines.push_back(*line);
-            if (*line == "Button #11 clicked.") break;
         }
         return lines;
+    }
+    // Expects the next report to be what the layout predicts for a press at `p`.
+    void expect_report_of(const Point& p) {
+        EXPECT_TRUE(same_lines(lines_at(p.x, p.y), read_press_report())) << "press at " << where(p);
     }
     // Up to `count` lines, fewer if the output stops coming.
     std::vector<std::string> read_lines(size_t count) {
@@ -56,4 +87,5 @@ class WindowTest : public testing::Test {
 
     xdrive::VirtualDisplay display_;
     std::unique_ptr<ButtonsRun> run_;
+    std::size_t next_press_ = 0;  // of the run's presses, the first no report has covered
 };

@@ -23,6 +23,7 @@ extern "C" std::size_t __sanitizer_get_current_allocated_bytes();
 #include <string>
 
 #include "cbutton.h"
+#include "layout.h"
 
 namespace {
 
@@ -66,20 +67,27 @@ TEST(AllocCbuttonArray, ReplacesTheArrayAlreadyHeldInsteadOfLeakingIt) {
     free_cbutton_array(&buttons);
 }
 
+// The program's own use: the stairs first, then one record more for the full-window button.
 TEST(ReallocCbuttonArray, GrowingKeepsTheFirstRecords) {
     CBUTTON* buttons = nullptr;
-    alloc_cbutton_array(&buttons, 10);
+    alloc_cbutton_array(&buttons, stair_count);
     ASSERT_NE(buttons, nullptr);
-    for (int i = 0; i < 10; ++i) init_cbutton(&buttons[i], 50 * i, 50 * i, 300, 50);
+    for (int i = 0; i < stair_count; ++i) {
+        const CBUTTON s = stair_button(i);
+        init_cbutton(&buttons[i], s.x, s.y, s.w, s.h);
+    }
 
-    realloc_cbutton_array(&buttons, 11);
+    realloc_cbutton_array(&buttons, total_button_count);
     ASSERT_NE(buttons, nullptr);
-    init_cbutton(&buttons[10], 0, 0, 800, 600);
-    for (int i = 0; i < 10; ++i) {
-        EXPECT_EQ(buttons[i].x, 50 * i);
-        EXPECT_EQ(buttons[i].y, 50 * i);
-        EXPECT_EQ(buttons[i].w, 300);
-        EXPECT_EQ(buttons[i].h, 50);
+    const CBUTTON whole = window_button();
+    init_cbutton(&buttons[stair_count], whole.x, whole.y, whole.w, whole.h);
+    for (int i = 0; i < stair_count; ++i) {
+        SCOPED_TRACE("stair " + std::to_string(i));
+        const CBUTTON s = stair_button(i);
+        EXPECT_EQ(buttons[i].x, s.x);
+        EXPECT_EQ(buttons[i].y, s.y);
+        EXPECT_EQ(buttons[i].w, s.w);
+        EXPECT_EQ(buttons[i].h, s.h);
     }
     free_cbutton_array(&buttons);
 }

@@ -1,5 +1,5 @@
 // What each label should look like, for the browser check: "Button #<i>" drawn with the
-// whole of DejaVu Sans at size -20, centred on a 300 x 50 button of its grey, on a memory
+// whole of DejaVu Sans at size -20, centred on a button of its size and grey, on a memory
 // bitmap. Prints one line a label: "label <i> <hex>", the inner area's ink (pixels that
 // differ from the fill, clear of the 2 px outline) row by row, four pixels a hex digit.
 #include <allegro5/allegro.h>
@@ -16,10 +16,10 @@
 namespace {
 
 constexpr int inner = 3;
-constexpr int inner_w = 300 - 2 * inner;
-constexpr int inner_h = 50 - 2 * inner;
 
 std::string ink_of(ALLEGRO_BITMAP* bitmap, std::uint8_t grey) {
+    const int inner_w = al_get_bitmap_width(bitmap) - 2 * inner;
+    const int inner_h = al_get_bitmap_height(bitmap) - 2 * inner;
     static const char digits[] = "0123456789abcdef";
     std::string hex;
     int nibble = 0;
@@ -53,15 +53,18 @@ int main() {
         std::puts("label reference: DejaVuSans.ttf could not be loaded");
         return 1;
     }
-    ALLEGRO_BITMAP* const bitmap = al_create_bitmap(300, 50);
-    al_set_target_bitmap(bitmap);
-    for (int i = 0; i < 10; ++i) {
-        al_clear_to_color(al_map_rgb(greys[i], greys[i], greys[i]));
+    for (const int i : layout_points::labelled_buttons()) {
+        const CBUTTON b = layout_button(i);
+        const std::uint8_t grey = button_grey(i);
+        ALLEGRO_BITMAP* const bitmap = al_create_bitmap(b.w, b.h);
+        al_set_target_bitmap(bitmap);
+        al_clear_to_color(al_map_rgb(grey, grey, grey));
         const std::string text = "Button #" + std::to_string(i);
-        al_draw_text(font, al_map_rgb(255, 255, 255), 150.0f,
-                     25.0f - al_get_font_line_height(font) / 2.0f, ALLEGRO_ALIGN_CENTRE,
+        al_draw_text(font, al_map_rgb(255, 255, 255), b.w / 2.0f,
+                     b.h / 2.0f - al_get_font_line_height(font) / 2.0f, ALLEGRO_ALIGN_CENTRE,
                      text.c_str());
-        std::printf("label %d %s\n", i, ink_of(bitmap, greys[i]).c_str());
+        std::printf("label %d %s\n", i, ink_of(bitmap, grey).c_str());
+        al_destroy_bitmap(bitmap);
     }
     std::fflush(stdout);
     return 0;

@@ -12,6 +12,7 @@ const assert = require("node:assert/strict");
 const fs = require("fs");
 const os = require("os");
 const path = require("path");
+const { execFileSync } = require("child_process");
 
 const root = path.join(__dirname, "..", "..");
 const { serve, pageFiles } = require(path.join(root, "tools/web/serve"));
@@ -19,24 +20,23 @@ const web = require(path.join(root, "tools/web/page"));
 
 const folder = path.resolve(process.env.BUTTONS_WEB_DIR || path.join(root, "build-web"));
 
-// The press table and the greys the window tests use, read from their header so that the
-// two checks cannot drift apart.
-const expected = fs.readFileSync(path.join(root, "tests/e2e/expected.h"), "utf8");
-const pressTable = expected.match(/presses\[\] = \{([\s\S]*?)\n\};/)[1];
-const presses = [...pressTable.matchAll(/\{(\d+),\s*(\d+),\s*\{([\d,\s]*)\}\s*\}/g)]
-  .map(([, x, y, numbers]) => ({ x: +x, y: +y, reports: numbers.split(",").map(Number) }));
-const pressEntries = (pressTable.match(/\}\s*\}/g) || []).length;
-const greys = expected.match(/greys\[\] = \{([^}]*)\}/)[1].split(",").map(Number);
+// The layout the window tests use, from src/layout.h: printed by the check's own program,
+// built with the page, so that the two checks cannot drift apart. Each point comes with the
+// buttons it hits: the points to press, points well inside their buttons (for a canvas the
+// page has scaled, where a press's position is rounded through the scale), one on the first
+// stair, one on the last, the centre, and one where the full-window button lies alone.
+const buttonLayout = JSON.parse(
+  execFileSync(process.execPath, [path.join(folder, "tests/web/layout_json.js")], { encoding: "utf8" }),
+);
+const { width, height, buttons, greys, labelled, presses } = buttonLayout;
+const insidePresses = buttonLayout.inside;
+const { onFirst, onLast, centre, alone } = buttonLayout;
+const windowButton = buttons.length - 1;
 
-// Points well inside their buttons, for a canvas the page has scaled, where a press's
-// position is rounded through the scale.
-const insidePresses = [
-  { x: 10, y: 10, reports: [1, 11] },
-  { x: 175, y: 75, reports: [2, 11] },
-  { x: 400, y: 320, reports: [7, 11] },
-  { x: 620, y: 480, reports: [10, 11] },
-  { x: 700, y: 20, reports: [11] },
-];
+// The numbers of the buttons under (x, y), in index order, numbered from 1.
+function buttonsAt(x, y) {
+  return buttons.flatMap(([bx, by, bw, bh], i) => (x >= bx && x < bx + bw && y >= by && y < by + bh ? [i + 1] : []));
+}
 
 function linesFor(numbers) {
   return numbers.map((n) => `Button #${n} clicked.`);
@@ -90,12 +90,12 @@ function pageChecks({ name, open, openPlain, touch }) {
   test(`${name}: the press table, right and middle presses, a drag and motion`, limit, async (t) => {
     const view = await web.openButtons(browser, pageUrl);
     t.after(() => view.page.close());
-    assert.ok(presses.length > 0 && presses.length === pressEntries, "the press table was not read whole");
+    assert.ok(presses.length > 0, "the layout gave no points to press");
     const want = [];
 
-    await t.test("the canvas is 800 x 600 at whole CSS pixels", () => {
+    await t.test("the canvas is the window's size at whole CSS pixels", () => {
       const c = view.canvas;
-      assert.deepEqual([c.width, c.height, c.pixelsWide, c.pixelsHigh], [800, 600, 800, 600]);
+      assert.deepEqual([c.width, c.height, c.pixelsWide, c.pixelsHigh], [width, height, width, height]);
       assert.ok(Number.isInteger(c.x) && Number.isInteger(c.y), `canvas at (${c.x}, ${c.y})`);
     });
 
@@ -110,8 +110,8 @@ function pageChecks({ name, open, openPlain, touch }) {
 
     await t.test("right and middle presses report like left ones", async () => {
       for (const button of ["right", "middle", "left"]) {
-        await web.click(view, 10, 10, button);
-        want.push(...linesFor([1, 11]));
+        await web.click(view, onFirst.x, onFirst.y, button);
+        want.push(...linesFor(onFirst.reports));
         await web.waitForPrinted(view, want.length);
         assert.deepEqual(await web.printedLines(view), want, `${button} press`);
       }
@@ -119,23 +119,23 @@ function pageChecks({ name, open, openPlain, touch }) {
 
     await t.test("a press dragged and released elsewhere reports once; motion, wheel nothing", async () => {
       const mouse = view.page.mouse;
-      let p = web.at(view, 10, 10);
+      let p = web.at(view, onFirst.x, onFirst.y);
       await mouse.move(p.x, p.y);
       await mouse.down();
       for (let i = 1; i <= 40; ++i) {
-        p = web.at(view, 10 + 10 * i, 10 + 10 * i);
+        p = web.at(view, Math.floor(((width - 1) * i) / 40), Math.floor(((height - 1) * i) / 40));
         await mouse.move(p.x, p.y);
       }
       await mouse.up();
-      p = web.at(view, 400, 300);
+      p = web.at(view, centre.x, centre.y);
       await mouse.move(p.x, p.y);
       await mouse.wheel({ deltaY: 100 });
       await mouse.wheel({ deltaY: -100 });
-      p = web.at(view, 799, 0);
+      p = web.at(view, width - 1, 0);
       await mouse.move(p.x, p.y);
       // The next press's lines come right after the drag's: nothing was printed between.
-      await web.click(view, 700, 20);
-      want.push(...linesFor([1, 11]), ...linesFor([11]));
+      await web.click(view, alone.x, alone.y);
+      want.push(...linesFor(onFirst.reports), ...linesFor(alone.reports));
       await web.waitForPrinted(view, want.length);
       assert.deepEqual(await web.printedLines(view), want);
     });
@@ -153,9 +153,9 @@ function pageChecks({ name, open, openPlain, touch }) {
     const labels = new Map();
     const allLabels = new Promise((resolve) => {
       reference.on("console", (m) => {
-        const [, i, hex] = m.text().match(/^label (\d) ([0-9a-f]+)$/) || [];
+        const [, i, hex] = m.text().match(/^label (\d+) ([0-9a-f]+)$/) || [];
         if (i) labels.set(+i, hex);
-        if (labels.size === 10) resolve();
+        if (labels.size === labelled.length) resolve();
       });
     });
     await reference.goto(new URL("tests/web/label_reference.html", builtUrl).href, { timeout: web.patience });
@@ -163,39 +163,40 @@ function pageChecks({ name, open, openPlain, touch }) {
     const late = new Promise((resolve) => (timer = setTimeout(resolve, web.patience)));
     await Promise.race([allLabels, late]);
     clearTimeout(timer);
-    assert.equal(labels.size, 10, "the labels drawn apart did not all come");
+    assert.equal(labels.size, labelled.length, "the labels drawn apart did not all come");
 
     const view = await web.openButtons(browser, pageUrl);
     t.after(() => view.page.close());
     const shot = await web.capture(view);
-    assert.deepEqual([shot.width, shot.height], [800, 600]);
+    assert.deepEqual([shot.width, shot.height], [width, height]);
     const grey = (g) => [g, g, g];
     const white = [255, 255, 255];
 
     await t.test("fills and outlines", () => {
-      for (let i = 0; i < 10; ++i) {
-        const left = 50 * i;
-        const top = 50 * i;
+      // Each pixel shows the grey of the first button under it, lower indices lying on top.
+      const greyAt = (x, y) => grey(greys[buttonsAt(x, y)[0] - 1]);
+      for (const i of labelled) {
+        const [left, top, w, h] = buttons[i];
         const where = `button ${i}`;
-        assert.deepEqual(shot.at(left + 10, top + 25), grey(greys[i]), where);
-        assert.deepEqual(shot.at(left + 290, top + 10), grey(greys[i]), where);
-        assert.deepEqual(shot.at(left, top + 25), white, `${where}: left edge`);
-        assert.deepEqual(shot.at(left + 150, top), white, `${where}: top edge`);
+        assert.deepEqual(shot.at(left + 10, top + Math.floor(h / 2)), grey(greys[i]), where);
+        assert.deepEqual(shot.at(left + w - 10, top + 10), grey(greys[i]), where);
+        assert.deepEqual(shot.at(left, top + Math.floor(h / 2)), white, `${where}: left edge`);
+        assert.deepEqual(shot.at(left + Math.floor(w / 2), top), white, `${where}: top edge`);
       }
-      assert.deepEqual(shot.at(700, 20), grey(greys[10]));
-      assert.deepEqual(shot.at(20, 580), grey(greys[10]));
-      assert.deepEqual(shot.at(799, 300), white, "the full-window button's right edge");
-      assert.deepEqual(shot.at(400, 599), white, "the full-window button's bottom edge");
-      // Its label, centred on (400, 300), lies under button 6 and so is hidden.
-      assert.deepEqual(shot.at(340, 325), grey(greys[6]));
+      assert.deepEqual(shot.at(alone.x, alone.y), greyAt(alone.x, alone.y));
+      assert.deepEqual(shot.at(width - 1, height / 2), white, "the full-window button's right edge");
+      assert.deepEqual(shot.at(width / 2, height - 1), white, "the full-window button's bottom edge");
+      // Its label, centred on the window, shows only where no stair lies over the centre.
+      const label = { x: width / 2 - 60, y: height / 2 + 25 };
+      if (buttonsAt(label.x, label.y).length > 1) {
+        assert.deepEqual(shot.at(label.x, label.y), greyAt(label.x, label.y));
+      }
     });
 
     await t.test("each visible label is its index in the label font", () => {
       const inner = 3;
-      const innerW = 300 - 2 * inner;
-      const innerH = 50 - 2 * inner;
       // The box of the ink and the ink itself, row by row over the button's inner area.
-      const inkOf = (isInk) => {
+      const inkOf = (innerW, innerH, isInk) => {
         const box = { left: Infinity, top: Infinity, right: -1, bottom: -1 };
         const ink = [];
         for (let y = 0; y < innerH; ++y) {
@@ -211,14 +212,17 @@ function pageChecks({ name, open, openPlain, touch }) {
         }
         return { box, ink };
       };
-      for (let i = 0; i < 10; ++i) {
+      for (const i of labelled) {
+        const [left, top, w, h] = buttons[i];
+        const innerW = w - 2 * inner;
+        const innerH = h - 2 * inner;
         const bits = labels.get(i);
-        const want = inkOf((x, y) => {
+        const want = inkOf(innerW, innerH, (x, y) => {
           const n = y * innerW + x;
           return ((parseInt(bits[n >> 2], 16) >> (3 - (n & 3))) & 1) === 1;
         });
-        const got = inkOf((x, y) => {
-          const [r, g, b] = shot.at(50 * i + inner + x, 50 * i + inner + y);
+        const got = inkOf(innerW, innerH, (x, y) => {
+          const [r, g, b] = shot.at(left + inner + x, top + inner + y);
           return r !== greys[i] || g !== greys[i] || b !== greys[i];
         });
         assert.deepEqual(got.box, want.box, `label ${i}: where its ink lies`);
@@ -258,8 +262,8 @@ function pageChecks({ name, open, openPlain, touch }) {
 
     await t.test("keys do nothing until a press gives the canvas the keyboard", async () => {
       await keyboard.press("Escape");
-      await web.click(view, 700, 20);
-      await web.waitForPrinted(view, 1);
+      await web.click(view, alone.x, alone.y);
+      await web.waitForPrinted(view, alone.reports.length);
       assert.equal(await focused(), "canvas");
     });
 
@@ -268,9 +272,9 @@ function pageChecks({ name, open, openPlain, touch }) {
         await keyboard.press(key);
       }
       // The press after the keys is answered, and nothing came before its line.
-      await web.click(view, 400, 300);
-      await web.waitForPrinted(view, 3);
-      assert.deepEqual(await web.printedLines(view), linesFor([11, 7, 11]));
+      await web.click(view, centre.x, centre.y);
+      await web.waitForPrinted(view, alone.reports.length + centre.reports.length);
+      assert.deepEqual(await web.printedLines(view), linesFor([...alone.reports, ...centre.reports]));
       assert.deepEqual(await view.page.$$("#output span.end"), []);
     });
 
@@ -286,8 +290,8 @@ function pageChecks({ name, open, openPlain, touch }) {
       await keyboard.press("Tab");
       await keyboard.up("Shift");
       assert.notEqual(await focused(), "canvas");
-      await web.click(view, 700, 20);
-      await web.waitForPrinted(view, 4);
+      await web.click(view, alone.x, alone.y);
+      await web.waitForPrinted(view, 2 * alone.reports.length + centre.reports.length);
       assert.equal(await focused(), "canvas");
     });
 
@@ -298,10 +302,11 @@ function pageChecks({ name, open, openPlain, touch }) {
       assert.match(status.text, /ended normally/i);
       assert.equal(status.problem, false, `a normal end styled as a problem: ${status.text}`);
       const last = await web.frames(view);
-      await web.click(view, 10, 10);
+      await web.click(view, onFirst.x, onFirst.y);
       await web.letFramesPass(view, 30);
       assert.equal(await web.frames(view), last, "a frame after the end");
-      assert.deepEqual(await web.printedLines(view), linesFor([11, 7, 11, 11]), "a line after the end");
+      const all = [...alone.reports, ...centre.reports, ...alone.reports];
+      assert.deepEqual(await web.printedLines(view), linesFor(all), "a line after the end");
       assert.ok(view.consoleLines.some((l) => /status 0\b/.test(l)), "the end in the console");
     });
 
@@ -315,18 +320,18 @@ function pageChecks({ name, open, openPlain, touch }) {
   test(`${name}: the page's close control ends the program as a closed window does`, limit, async (t) => {
     const view = await web.openButtons(browser, pageUrl);
     t.after(() => view.page.close());
-    await web.click(view, 10, 10);
-    await web.waitForPrinted(view, 2);
+    await web.click(view, onFirst.x, onFirst.y);
+    await web.waitForPrinted(view, onFirst.reports.length);
     await view.page.click("#close");
     assert.match(await web.waitForEnd(view), /status 0\b/);
     const status = await web.statusLine(view);
     assert.match(status.text, /ended normally/i);
     assert.equal(status.problem, false, status.text);
     const last = await web.frames(view);
-    await web.click(view, 10, 10);
+    await web.click(view, onFirst.x, onFirst.y);
     await web.letFramesPass(view, 30);
     assert.equal(await web.frames(view), last, "a frame after the end");
-    assert.deepEqual(await web.printedLines(view), linesFor([1, 11]), "a line after the end");
+    assert.deepEqual(await web.printedLines(view), linesFor(onFirst.reports), "a line after the end");
     assert.equal(await view.page.$eval("#close", (b) => b.disabled), true, "the close control after the end");
   });
 
@@ -348,8 +353,8 @@ function pageChecks({ name, open, openPlain, touch }) {
       assert.ok(layout.font >= 16, `text at ${layout.font} px`);
       const c = view.canvas;
       assert.ok(c.x >= 0 && c.x + c.width <= 390, `canvas from ${c.x} to ${c.x + c.width}`);
-      assert.ok(Math.abs(c.width / c.height - 4 / 3) < 0.01, `canvas ${c.width} x ${c.height}`);
-      assert.deepEqual([c.pixelsWide, c.pixelsHigh], [800, 600]);
+      assert.ok(Math.abs(c.width / c.height - width / height) < 0.01, `canvas ${c.width} x ${c.height}`);
+      assert.deepEqual([c.pixelsWide, c.pixelsHigh], [width, height]);
     });
 
     await t.test("a tap is one press at its point, through the scale, however many come", async () => {
@@ -369,9 +374,10 @@ function pageChecks({ name, open, openPlain, touch }) {
 
     await t.test("a mouse press on the scaled canvas maps back to window pixels too", async () => {
       const before = (await web.printedLines(view)).length;
-      await web.click(view, 175, 75);
-      await web.waitForPrinted(view, before + 2);
-      assert.deepEqual((await web.printedLines(view)).slice(before), linesFor([2, 11]));
+      const p = insidePresses[1];
+      await web.click(view, p.x, p.y);
+      await web.waitForPrinted(view, before + p.reports.length);
+      assert.deepEqual((await web.printedLines(view)).slice(before), linesFor(p.reports));
     });
 
     await t.test("the close control ends it where there is no Escape", async () => {
@@ -390,11 +396,11 @@ function pageChecks({ name, open, openPlain, touch }) {
       });
 
     await t.test("the whole canvas at full size, and the latest line, without scrolling", async () => {
-      assert.deepEqual([view.canvas.width, view.canvas.height], [800, 600]);
+      assert.deepEqual([view.canvas.width, view.canvas.height], [width, height]);
       assert.ok(await inView("#canvas"), "the canvas does not fit");
       for (let i = 1; i <= 12; ++i) {
-        await web.click(view, 620, 480);
-        await web.waitForPrinted(view, 2 * i);
+        await web.click(view, onLast.x, onLast.y);
+        await web.waitForPrinted(view, onLast.reports.length * i);
         assert.ok(await inView("#output span:last-child"), `the latest line is out of sight after press ${i}`);
       }
       assert.equal(await view.page.evaluate(() => scrollY), 0);
@@ -407,8 +413,8 @@ function pageChecks({ name, open, openPlain, touch }) {
     t.after(() => view.page.close());
     await view.page.evaluate(() => scrollTo(0, 100));
     await web.measureCanvas(view);
-    await web.click(view, 400, 300);
-    await web.waitForPrinted(view, 2);
+    await web.click(view, centre.x, centre.y);
+    await web.waitForPrinted(view, centre.reports.length);
     assert.equal(await view.page.evaluate(() => scrollY), 100, "the press scrolled the page");
     for (const key of [" ", "PageDown", "End", "ArrowDown", "PageUp", "Home", "ArrowUp"]) {
       await view.page.keyboard.press(key);
@@ -420,20 +426,25 @@ function pageChecks({ name, open, openPlain, touch }) {
   test(`${name}: sharp at a device pixel ratio of 2`, limit, async (t) => {
     const view = await web.openButtons(browser, pageUrl, { width: 1024, height: 1024, deviceScaleFactor: 2 });
     t.after(() => view.page.close());
-    assert.deepEqual([view.canvas.width, view.canvas.height], [800, 600], "not the same CSS size");
+    assert.deepEqual([view.canvas.width, view.canvas.height], [width, height], "not the same CSS size");
     const shot = await web.capture(view);
-    assert.deepEqual([shot.width, shot.height], [1600, 1200]);
+    assert.deepEqual([shot.width, shot.height], [2 * width, 2 * height]);
 
     await t.test("a 2 px outline is 4 solid screen pixels between unblended fills", () => {
       const white = [255, 255, 255];
       const grey = (g) => [g, g, g];
-      for (let i = 1; i < 10; ++i) {
+      let edges = 0;
+      for (const i of labelled) {
         // Across button i's left edge, halfway down it, where the full-window button lies left.
-        const y = 2 * (50 * i + 25);
-        const x = 2 * 50 * i;
-        const row = [-3, -2, -1, 0, 1, 2].map((d) => shot.at(x + d, y));
-        assert.deepEqual(row, [grey(greys[10]), white, white, white, white, grey(greys[i])], `button ${i}`);
+        const [left, top, , h] = buttons[i];
+        const middle = top + Math.floor(h / 2);
+        const leftOf = buttonsAt(left - 2, middle);
+        if (left < 2 || leftOf.length !== 1 || leftOf[0] !== windowButton + 1) continue;
+        const row = [-3, -2, -1, 0, 1, 2].map((d) => shot.at(2 * left + d, 2 * middle));
+        assert.deepEqual(row, [grey(greys[windowButton]), white, white, white, white, grey(greys[i])], `button ${i}`);
+        ++edges;
       }
+      assert.ok(edges > 0, "no button's left edge lies beside the full-window button alone");
     });
 
     await t.test("presses still map to window pixels", async () => {
@@ -485,8 +496,8 @@ function pageChecks({ name, open, openPlain, touch }) {
     });
 
     await t.test("axe-core finds nothing serious or critical, running and ended", async () => {
-      await web.click(view, 10, 10);
-      await web.waitForPrinted(view, 2);
+      await web.click(view, onFirst.x, onFirst.y);
+      await web.waitForPrinted(view, onFirst.reports.length);
       assert.deepEqual(await serious(), []);
       await view.page.keyboard.press("Escape");
       await web.waitForEnd(view);
@@ -507,9 +518,9 @@ function pageChecks({ name, open, openPlain, touch }) {
       const status = await web.statusLine(view);
       assert.doesNotMatch(status.text, /Running/);
       assert.equal(status.problem, true);
-      await web.click(view, 10, 10);
-      await web.waitForPrinted(view, 2);
-      assert.deepEqual(await web.printedLines(view), linesFor([1, 11]));
+      await web.click(view, onFirst.x, onFirst.y);
+      await web.waitForPrinted(view, onFirst.reports.length);
+      assert.deepEqual(await web.printedLines(view), linesFor(onFirst.reports));
     });
 
     await t.test("the loss was accepted, so the browser restores the context; the page says to reload", async () => {
@@ -547,12 +558,12 @@ function pageChecks({ name, open, openPlain, touch }) {
     }));
     const view = await web.openButtons(browser, url);
     t.after(() => view.page.close());
-    await web.click(view, 700, 20);
-    await web.waitForPrinted(view, 1);
+    await web.click(view, alone.x, alone.y);
+    await web.waitForPrinted(view, alone.reports.length);
     const lines = await web.shownLines(view);
     const errors = lines.filter((l) => l.kind === "stderr");
     assert.ok(errors.length > 0 && errors.every((l) => /^buttons: /.test(l.text)), JSON.stringify(lines));
-    assert.deepEqual(await web.printedLines(view), linesFor([11]));
+    assert.deepEqual(await web.printedLines(view), linesFor(alone.reports));
     const looks = await view.page.evaluate(() => {
       const look = (selector) => {
         const line = document.querySelector(selector);

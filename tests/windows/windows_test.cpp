@@ -5,9 +5,11 @@
 #include <X11/keysym.h>
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <cstdlib>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "capture.h"
 #include "expected.h"
@@ -50,11 +52,15 @@ class WindowsTest : public testing::Test {
         return got;
     }
 
-    std::vector<std::string> press_report() {
+    // As many lines as a press at `p` should give. Wine cannot take the probe that tells
+    // when the program is done with a press, so too few lines show as the next press's lines
+    // read early, too many as lines left over for the next press or for the end.
+    std::vector<std::string> press_report(const Point& p) {
         std::vector<std::string> lines;
-        while (auto l = line()) {
+        while (lines.size() < lines_at(p.x, p.y).size()) {
+            auto l = line();
+            if (!l) break;
             lines.push_back(*l);
-            if (*l == "Button #11 clicked.") break;
         }
         return lines;
     }
@@ -68,30 +74,39 @@ xdrive::VirtualDisplay* WindowsTest::display_ = nullptr;
 
 // Each report is read while the program runs, so the lines reach the pipe as they happen.
 TEST_F(WindowsTest, PressesOfEveryMouseButtonReportAsTheyHappenAndEscapeEndsItWithZero) {
-    for (const Press& p : presses) {
-        SCOPED_TRACE("press at (" + std::to_string(p.x) + ", " + std::to_string(p.y) + ")");
+    for (const Point& p : press_points()) {
+        SCOPED_TRACE("press at " + where(p));
         xdrive::click(*window_, p.x, p.y);
-        EXPECT_EQ(press_report(), lines_for(p.reports));
+        EXPECT_EQ(press_report(p), lines_at(p.x, p.y));
     }
     for (unsigned button : {xdrive::right_button, xdrive::middle_button}) {
         SCOPED_TRACE("mouse button " + std::to_string(button));
-        xdrive::click(*window_, 400, 300, button);
-        EXPECT_EQ(press_report(), lines_for({7, 11}));
+        xdrive::click(*window_, on_last_stair.x, on_last_stair.y, button);
+        EXPECT_EQ(press_report(on_last_stair), lines_at(on_last_stair.x, on_last_stair.y));
     }
     EXPECT_TRUE(program_->running());
     xdrive::tap_key(*window_, XK_Escape);
     EXPECT_EQ(program_->wait_exit(wine_patience), 0);
+    EXPECT_EQ(program_->take_output(), "") << "lines no press should have given";
 }
 
 TEST_F(WindowsTest, PaintsEveryButtonInItsGreyAndTheCloseRequestEndsItWithZero) {
     const xdrive::Image shot = xdrive::capture(*window_);
     ASSERT_FALSE(shot.empty());
-    for (int i = 0; i < 10; ++i) {
+    for (int i = 0; i < stair_count; ++i) {
         SCOPED_TRACE("button " + std::to_string(i));
-        EXPECT_EQ(shot.at(50 * i + 10, 50 * i + 25), xdrive::grey(greys[i]));
-        EXPECT_EQ(shot.at(50 * i, 50 * i + 25), xdrive::grey(255));  // its outline
+        const CBUTTON b = stair_button(i);
+        // Left of its label, and its outline's left edge: both on the stair's own pixels
+        // unless a stair before it lies over them.
+        for (const Point& p : {Point{b.x + 10, b.y + b.h / 2}, Point{b.x, b.y + b.h / 2}}) {
+            const std::vector<int> under = buttons_at(p.x, p.y);
+            if (under.front() != i + 1) continue;
+            const std::uint8_t want = p.x == b.x ? 255 : button_grey(i);
+            EXPECT_EQ(shot.at(p.x, p.y), xdrive::grey(want)) << "at " << where(p);
+        }
     }
-    EXPECT_EQ(shot.at(700, 20), xdrive::grey(greys[10]));
+    const Point& alone = on_window_button_alone;
+    EXPECT_EQ(shot.at(alone.x, alone.y), xdrive::grey(button_grey(stair_count)));
     xdrive::request_close(*window_);
     EXPECT_EQ(program_->wait_exit(wine_patience), 0);
     // The font beside it was opened, checked with FreeType and loaded without a word.

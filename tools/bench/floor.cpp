@@ -1,16 +1,18 @@
-// The benchmark's floor: the least Allegro program that keeps an 800 x 600 window, flips
-// it sixty times a second on a timer and draws nothing. It answers a mouse press with one
+// The benchmark's floor: the least Allegro program that keeps a window of the buttons' size,
+// flips it sixty times a second on a timer and draws nothing. It answers a mouse press with one
 // line, as buttons does, and ends on Escape or the close request.
 #include <allegro5/allegro.h>
 
 #include <cstdio>
 #include <cstdlib>
 
+#include "layout.h"
+
 int main() {
     if (!al_install_system(ALLEGRO_VERSION_INT, std::atexit)) return 1;
     if (!al_install_keyboard() || !al_install_mouse()) return 2;
     al_set_new_display_flags(ALLEGRO_WINDOWED);
-    ALLEGRO_DISPLAY* const display = al_create_display(800, 600);
+    ALLEGRO_DISPLAY* const display = al_create_display(window_width, window_height);
     if (display == nullptr) return 4;
     ALLEGRO_TIMER* const timer = al_create_timer(1.0f / 60.0f);
     ALLEGRO_EVENT_QUEUE* const queue = al_create_event_queue();

@@ -10,6 +10,7 @@
 #include <thread>
 
 #include "launch.h"
+#include "layout_points.h"
 #include "measure.h"
 
 namespace bench {
@@ -18,9 +19,15 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-// Both programs answer a press here with exactly one line.
-constexpr int answer_x = 700;
-constexpr int answer_y = 20;
+// Both programs answer a press here with exactly one line: buttons where its full-window
+// button lies alone. A layout whose stairs cover the whole window leaves no such point, and
+// the far corner stands in, where buttons answers with more lines than the floor.
+const layout_points::Point answer = layout_points::window_button_only().value_or(
+    layout_points::Point{window_width - 1, window_height - 1});
+const int answer_x = answer.x;
+const int answer_y = answer.y;
+// Where the first stair lies, for the first presses of a run.
+const layout_points::Point first_stair = layout_points::centre_of(stair_button(0));
 
 int drain(xdrive::Process& program, std::chrono::milliseconds quiet) {
     int lines = 0;
@@ -28,16 +35,16 @@ int drain(xdrive::Process& program, std::chrono::milliseconds quiet) {
     return lines;
 }
 
-// Presses (10, 10) every few milliseconds until a line answers, so that what follows
+// Presses the first stair every few milliseconds until a line answers, so that what follows
 // reaches a program that listens; the answers are drained. Milliseconds from `start`
 // to the first answer, or -1 if none came.
 double wait_interactive(const xdrive::VirtualDisplay& display, xdrive::Process& program,
                         Clock::time_point start) {
     // No window manager: the window lies at the screen's origin.
-    const xdrive::AppWindow screen{display.connection(), 0, 0, 0, 800, 600};
+    const xdrive::AppWindow screen{display.connection(), 0, 0, 0, window_width, window_height};
     std::optional<std::string> answer;
     while (!answer && program.running() && ms_since(start) < 60000) {
-        xdrive::click(screen, 10, 10);
+        xdrive::click(screen, first_stair.x, first_stair.y);
         answer = program.read_line(std::chrono::milliseconds(3));
     }
     const double elapsed = ms_since(start);

@@ -4,6 +4,8 @@
 
 #include <sstream>
 
+#include "layout_points.h"
+
 namespace bench {
 
 namespace {
@@ -35,7 +37,10 @@ std::map<std::string, double> profile_idle(const xdrive::VirtualDisplay& display
     Run run(display, subject, false);
     const auto w = window_of(display, subject);
     if (!w) return {};
-    xdrive::move_to(*w, 700, 20);
+    // The pointer rests where the other phases press, on the full-window button alone.
+    const layout_points::Point rest = layout_points::window_button_only().value_or(
+        layout_points::Point{window_width - 1, window_height - 1});
+    xdrive::move_to(*w, rest.x, rest.y);
 
     xdrive::ProcessSetup record;
     record.program = "perf";

@@ -8,25 +8,50 @@
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include "capture.h"
 #include "launch.h"
+#include "layout_points.h"
 
 namespace {
 
+using layout_points::Point;
+
 struct Showcase {
-    int x;
-    int y;
+    Point at;
     unsigned button;
-    const char* what;
+    std::string what;
 };
 
-const Showcase showcase[] = {
-    {10, 10, xdrive::left_button, "the top-left corner: button 0 and the full-window button"},
-    {400, 300, xdrive::left_button, "the centre: button 6 and the full-window button"},
-    {700, 20, xdrive::right_button, "a right click where only the full-window button lies"},
-    {470, 470, xdrive::middle_button, "a middle click on button 9"},
-};
+// Presses picked from the layout: near the first stair's top-left corner, the window's
+// centre, where the full-window button lies alone, and on the last stair.
+std::vector<Showcase> showcase() {
+    const CBUTTON first = stair_button(0);
+    const CBUTTON last = stair_button(stair_count - 1);
+    std::vector<Showcase> presses{
+        {{first.x + 10, first.y + 10}, xdrive::left_button, "near the first stair's corner"},
+        {{window_width / 2, window_height / 2}, xdrive::left_button, "the centre"},
+    };
+    if (const auto alone = layout_points::window_button_only()) {
+        presses.push_back({*alone, xdrive::right_button, "a right click"});
+    }
+    presses.push_back({{last.x + 20, last.y + 20}, xdrive::middle_button, "a middle click"});
+    return presses;
+}
+
+// The buttons under a point as their labels name them, the full-window button by its role.
+std::string buttons_named_at(const Point& p) {
+    const std::vector<int> numbers = layout_points::buttons_at(p.x, p.y);
+    if (numbers == std::vector<int>{total_button_count}) return "only the full-window button";
+    std::string names;
+    for (const int n : numbers) {
+        if (!names.empty()) names += " and ";
+        names +=
+            n == total_button_count ? "the full-window button" : "button " + std::to_string(n - 1);
+    }
+    return names.empty() ? "no button" : names;
+}
 
 // The program's status passes through, so `make run` can explain it; these are the
 // demonstration's own failures.
@@ -35,13 +60,14 @@ constexpr int demo_failed = 125;
 // Valgrind's software CPU runs the software renderer some fifty times slower.
 constexpr std::chrono::seconds under_valgrind{300};
 
-// Prints the lines of one press as they come: every press in the window hits the
-// full-window button, whose line comes last.
-void forward_press_lines(xdrive::Process& program, std::chrono::milliseconds limit) {
-    while (auto line = program.read_line(limit)) {
+// Prints the lines of one press as they come, as many as the layout says it gives.
+void forward_press_lines(xdrive::Process& program, const Point& p,
+                         std::chrono::milliseconds limit) {
+    for (std::size_t i = 0; i < layout_points::lines_at(p.x, p.y).size(); ++i) {
+        const auto line = program.read_line(limit);
+        if (!line) return;
         std::printf("  %s\n", line->c_str());
         std::fflush(stdout);
-        if (*line == "Button #11 clicked.") return;
     }
 }
 
@@ -116,10 +142,11 @@ int main(int argc, char** argv) {
         return demo_failed;
     }
 
-    for (const Showcase& s : showcase) {
-        std::printf("Clicking (%d, %d), %s:\n", s.x, s.y, s.what);
-        xdrive::click(*w, s.x, s.y, s.button);
-        forward_press_lines(program, patience);
+    for (const Showcase& s : showcase()) {
+        std::printf("Clicking (%d, %d), %s: %s:\n", s.at.x, s.at.y, s.what.c_str(),
+                    buttons_named_at(s.at).c_str());
+        xdrive::click(*w, s.at.x, s.at.y, s.button);
+        forward_press_lines(program, s.at, patience);
     }
 
     if (!memcheck && xdrive::save_png(xdrive::capture(*w), dir + "/screenshot.png")) {

@@ -1,21 +1,20 @@
-// A library preloaded into the program by the tests and the benchmark: it can make one
-// set-up call fail (PROBE_FAULT names it) and it can trace, into the file named by
-// PROBE_TRACE, the creation of the display and the timer, the FreeType libraries made and
-// released, the labels measured before the first frame, every flip and every event taken
-// off the queue. "calloc" and "realloc" fail
-// the program's first call of each once main has begun: the button array's allocation
-// and its growth; "al_start_timer" leaves the frame timer stopped, so no tick ever comes;
-// "al_map_rgb" maps every colour one step darker, so the picture is wrong but still a
-// picture; "write" makes every write to standard output take nothing and report no error,
-// as a broken device may; "al_install_keyboard again" lets the keyboard driver install at
-// set-up and fails it every time after. The keyboard's registration with a queue is traced
-// too. PROBE_HOLD_END ("tick" or "press") holds the event that ends the run (Escape down, the
-// close request) back until an event of that kind is queued behind it, so that both fall into
-// one batch; PROBE_HOLD_PRESS ("press") holds the first mouse press back in the same way.
-// PROBE_BOTH_MEET_LOST makes the main thread and the library's event thread both meet a lost
-// display connection. PROBE_REWRITE_FONT names a file whose bytes replace those of the
-// working directory's verdana.ttf, in place, the moment the label font's check has released
-// its FreeType library.
+// A library preloaded into the program by the tests and the benchmark: it can make one set-up
+// call fail (PROBE_FAULT names it) and it can trace, into the file named by PROBE_TRACE, the
+// creation of the display and the timer, the FreeType libraries made and released, the labels
+// measured before the first frame, every flip and every event taken off the queue, every wait
+// for one begun, and the bytes of every write to standard output. "calloc" and "realloc" fail
+// the program's first call of each once main has begun: the button array's allocation and its
+// growth; "al_start_timer" leaves the frame timer stopped, so no tick ever comes; "al_map_rgb"
+// maps every colour one step darker, so the picture is wrong but still a picture; "write" makes
+// every write to standard output take nothing and report no error, as a broken device may;
+// "al_install_keyboard again" lets the keyboard driver install at set-up and fails it every
+// time after. The keyboard's registration with a queue is traced too. PROBE_HOLD_END ("tick" or
+// "press") holds the event that ends the run (Escape down, the close request) back until an
+// event of that kind is queued behind it, so that both fall into one batch; PROBE_HOLD_PRESS
+// ("press") holds the first mouse press back in the same way. PROBE_BOTH_MEET_LOST makes the
+// main thread and the library's event thread both meet a lost display connection.
+// PROBE_REWRITE_FONT names a file whose bytes replace those of the working directory's
+// verdana.ttf, in place, the moment the label font's check has released its FreeType library.
 #include <X11/Xlib.h>
 #include <allegro5/allegro.h>
 #include <allegro5/allegro_font.h>
@@ -317,6 +316,9 @@ void al_flip_display(void) {
 }
 
 void al_wait_for_event(ALLEGRO_EVENT_QUEUE* queue, ALLEGRO_EVENT* event) {
+    // Traced on the way in as well: after a press, the next "wait" says the program is done
+    // with it, even when no other event ever comes.
+    trace("wait");
     wait_for(queue, event);
     char what[48];
     if (event->type == ALLEGRO_EVENT_KEY_DOWN || event->type == ALLEGRO_EVENT_KEY_UP) {
@@ -336,7 +338,13 @@ void al_wait_for_event(ALLEGRO_EVENT_QUEUE* queue, ALLEGRO_EVENT* event) {
 ssize_t write(int fd, const void* data, size_t size) {
     static const auto next = real<ssize_t (*)(int, const void*, size_t)>("write");
     if (fd == STDOUT_FILENO && in_main && fails("write")) return 0;
-    return next(fd, data, size);
+    const ssize_t written = next(fd, data, size);
+    if (fd == STDOUT_FILENO && written > 0) {
+        char what[32];
+        std::snprintf(what, sizeof what, "stdout %zd", written);
+        trace(what);
+    }
+    return written;
 }
 
 IOErrorHandler XSetIOErrorHandler(IOErrorHandler handler) {

@@ -6,6 +6,7 @@
 "use strict";
 const fs = require("fs");
 const path = require("path");
+const { execFileSync } = require("child_process");
 const { serve } = require("./serve");
 const { findChromium, launch } = require("./browser");
 const web = require("./page");
@@ -18,6 +19,11 @@ function option(name, fallback) {
 const rounds = Number(option("rounds", "5"));
 const idleSeconds = 5;
 const presses = 60;
+// Where only the full-window button lies, from src/layout.h as the page's build prints it.
+const builtPage = option("page", "build-web");
+const { alone } = JSON.parse(
+  execFileSync(process.execPath, [path.join(builtPage, "tests/web/layout_json.js")], { encoding: "utf8" }),
+);
 const sleep = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
 
 // CPU seconds so far of each kind of Chromium process ("renderer", "GPU", "browser", ...).
@@ -89,7 +95,7 @@ async function measure(chromium, url, transfers) {
     await watchLatency(page);
     for (let i = 0; i < presses; ++i) {
       await sleep(Math.random() * 50);
-      await web.click(view, 700, 20);
+      await web.click(view, alone.x, alone.y);
       await page.waitForFunction((n) => window.benchLatency.length >= n, { timeout: web.patience }, i + 1);
     }
     const latency = (await page.evaluate(() => window.benchLatency)).sort((a, b) => a - b);

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstdint>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -14,6 +15,11 @@ struct Rgb {
     bool operator==(const Rgb& o) const { return r == o.r && g == o.g && b == o.b; }
     bool operator!=(const Rgb& o) const { return !(*this == o); }
 };
+
+// As numbers: a std::uint8_t alone would print as a character.
+inline std::ostream& operator<<(std::ostream& os, const Rgb& c) {
+    return os << "rgb(" << +c.r << ", " << +c.g << ", " << +c.b << ")";
+}
 
 constexpr Rgb grey(std::uint8_t level) {
     return {level, level, level};

@@ -182,6 +182,7 @@ std::optional<std::string> Process::read_line(std::chrono::milliseconds limit) {
         if (newline != std::string::npos) {
             std::string line = out_.substr(0, newline);
             out_.erase(0, newline + 1);
+            taken_ += newline + 1;
             return line;
         }
         const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
@@ -195,6 +196,7 @@ std::string Process::take_output() {
     pump(0);
     std::string all;
     all.swap(out_);
+    taken_ += all.size();
     return all;
 }
 

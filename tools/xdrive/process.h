@@ -57,6 +57,9 @@ class Process {
     std::optional<std::string> read_line(std::chrono::milliseconds limit = patience);
     // Whatever standard output holds now, without waiting.
     std::string take_output();
+    // Bytes of standard output handed out so far by read_line (with its newlines) and
+    // take_output.
+    std::size_t output_taken() const { return taken_; }
     // Closes the reading end of standard output, as a reader that has had enough does.
     void close_output();
     // Bytes of standard output in the pipe that nobody has read yet, and how many it holds.
@@ -78,6 +81,7 @@ class Process {
     int out_fd_ = -1;
     int err_fd_ = -1;
     std::string out_;
+    std::size_t taken_ = 0;
     std::string err_;
     std::optional<int> status_;
 };
