@@ -2,25 +2,53 @@
 // does, with no window manager (the server moves it) and under fluxbox (which moves its
 // frame and tells the window so): the X server sends no motion, and a press must still be
 // tested where it happened.
+#include <allegro5/allegro.h>
+
+#include <algorithm>
+
 #include "managed_test.h"
 
 namespace {
 
+// How the pointer comes to rest before the window moves.
+enum class Rest {
+    pressed,  // a press there, which also tells the program the pointer's place
+    moved,    // motion alone, in a batch of its own: no press follows until after the move
+};
+
 struct Move {
     int rest_x;  // where the pointer rests, in the window before the move
     int rest_y;
+    Rest rest;
     int right;  // how far the window is asked to move
     int down;
 };
 
 // Each from where the one before left the window, and each puts the pointer over other
 // buttons than it rested on, also where a window manager moves the window a little more.
+// The pointer always rests somewhere new, so that motion alone gets there.
 constexpr Move moves[] = {
-    {360, 80, 40, 0},   // onto button 1
-    {320, 80, -40, 0},  // off it again
-    {20, 80, 0, 40},    // up onto button 0
-    {20, 40, 10, -40},  // down off it again
+    {360, 80, Rest::pressed, 40, 0},   // onto button 1
+    {320, 80, Rest::pressed, -40, 0},  // off it again
+    {20, 80, Rest::pressed, 0, 40},    // up onto button 0
+    {20, 40, Rest::pressed, 10, -40},  // down off it again
+    {360, 90, Rest::moved, 40, 0},     // onto button 1
+    {330, 90, Rest::moved, -40, 0},    // off it again
 };
+
+const std::string motion = probe::traced_event(ALLEGRO_EVENT_MOUSE_AXES);
+
+// Whether the trace shows a frame begun after the last motion the program took: the batch
+// that motion came in has ended.
+bool batch_ended_after_motion(const std::vector<probe::TraceLine>& trace, std::size_t from) {
+    const auto last = std::find_if(trace.rbegin(), trace.rend(),
+                                   [](const probe::TraceLine& t) { return t.what == motion; });
+    if (last == trace.rend() || static_cast<std::size_t>(trace.rend() - last) <= from) {
+        return false;
+    }
+    return std::any_of(trace.rbegin(), last,
+                       [](const probe::TraceLine& t) { return t.what == "flip"; });
+}
 
 struct Desktop {
     const char* name;
@@ -44,15 +72,26 @@ class MovedWindowTest : public ManagedTest<WindowTest>,
 };
 
 TEST_P(MovedWindowTest, APressAfterTheWindowMovedUnderAStillPointerNamesTheButtonsUnderIt) {
-    const xdrive::AppWindow* start = launch_ready();
+    RunOptions options;
+    options.trace = true;
+    const xdrive::AppWindow* start = launch_ready(options);
     ASSERT_NE(start, nullptr);
     xdrive::AppWindow w = *start;
     for (const Move& m : moves) {
-        SCOPED_TRACE("resting at (" + std::to_string(m.rest_x) + ", " + std::to_string(m.rest_y) +
+        SCOPED_TRACE(std::string(m.rest == Rest::pressed ? "pressed" : "moved") + " to rest at (" +
+                     std::to_string(m.rest_x) + ", " + std::to_string(m.rest_y) +
                      "), the window asked to move by (" + std::to_string(m.right) + ", " +
                      std::to_string(m.down) + ")");
-        xdrive::click(w, m.rest_x, m.rest_y);
-        ASSERT_EQ(read_press_report(), lines_at(m.rest_x, m.rest_y));
+        if (m.rest == Rest::pressed) {
+            xdrive::click(w, m.rest_x, m.rest_y);
+            ASSERT_EQ(read_press_report(), lines_at(m.rest_x, m.rest_y));
+        } else {
+            const std::size_t traced = run_->trace().size();
+            xdrive::move_to(w, m.rest_x, m.rest_y);
+            ASSERT_TRUE(xdrive::wait_until([&] {
+                return batch_ended_after_motion(run_->trace(), traced);
+            })) << "the program took no motion, or painted no frame after it";
+        }
         xdrive::move_window(w, w.left + m.right, w.top + m.down);
         std::optional<xdrive::AppWindow> moved;
         ASSERT_TRUE(xdrive::wait_until([&] {
