@@ -60,7 +60,22 @@ TEST(DesktopGoneTest, TheServerGoingAwayEndsItWithTheLinesIntact) {
     }
 }
 
-TEST_F(WindowTest, DroppedByTheServerItEndsWithEveryLinePrinted) {
+// Once the window is up, whatever the server does to it ends the run as a display lost,
+// never as a window that could not be made.
+struct Taken {
+    const char* name;
+    void (*take)(const xdrive::AppWindow&);
+    const char* says;  // the line on standard error, before the display's name
+    const char* then;  // and after it
+};
+
+void PrintTo(const Taken& t, std::ostream* os) {
+    *os << t.name;
+}
+
+class TakenAwayTest : public WindowTest, public testing::WithParamInterface<Taken> {};
+
+TEST_P(TakenAwayTest, ItEndsWithEveryLinePrinted) {
     const xdrive::AppWindow* w = launch_ready();
     ASSERT_NE(w, nullptr);
     xdrive::click(*w, 10, 10);
@@ -68,13 +83,26 @@ TEST_F(WindowTest, DroppedByTheServerItEndsWithEveryLinePrinted) {
     // A press still on its way when the connection goes is lost with it; these are not.
     EXPECT_EQ(read_press_report(), lines_for({1, 11}));
     EXPECT_EQ(read_press_report(), lines_for({11}));
-    xdrive::drop_client(*w);
+    GetParam().take(*w);
     EXPECT_EQ(program().wait_exit(), status_display_lost);
     EXPECT_EQ(program().take_output(), "");
     const std::string error = program().error_text();
     EXPECT_EQ(lines_in(error), 1) << error;
-    EXPECT_NE(error.find("lost the connection"), std::string::npos) << error;
+    EXPECT_NE(
+        error.find(std::string("buttons: ") + GetParam().says + display_.name() + GetParam().then),
+        std::string::npos)
+        << error;
+    EXPECT_EQ(error.find("could not create the window"), std::string::npos) << error;
 }
+
+// The destroyed window: the program's next request on it, a frame's or its watch's, is
+// refused.
+INSTANTIATE_TEST_SUITE_P(ByTheServer, TakenAwayTest,
+                         testing::Values(Taken{"Dropped", xdrive::drop_client,
+                                               "lost the connection to the display ", ""},
+                                         Taken{"WindowDestroyed", xdrive::destroy_window,
+                                               "the display ", " refused a request"}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 // The server refuses a request while the window is being made: the window could not be
 // created, whatever the request was.
