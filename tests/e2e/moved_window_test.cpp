@@ -26,7 +26,7 @@ struct Move {
 
 // Each from where the one before left the window, and each puts the pointer over other
 // buttons than it rested on, also where a window manager moves the window a little more.
-// The pointer always rests somewhere new, so that motion alone gets there.
+// Motion alone starts elsewhere than the pointer is, or none would come.
 constexpr Move moves[] = {
     {360, 80, Rest::pressed, 40, 0},   // onto button 1
     {320, 80, Rest::pressed, -40, 0},  // off it again
@@ -38,8 +38,8 @@ constexpr Move moves[] = {
 
 const std::string motion = probe::traced_event(ALLEGRO_EVENT_MOUSE_AXES);
 
-// Whether the trace shows a frame begun after the last motion the program took: the batch
-// that motion came in has ended.
+// Whether the program took a motion at or after the trace's line `from` and painted a frame
+// after the last one: the batch that motion came in has ended.
 bool batch_ended_after_motion(const std::vector<probe::TraceLine>& trace, std::size_t from) {
     const auto last = std::find_if(trace.rbegin(), trace.rend(),
                                    [](const probe::TraceLine& t) { return t.what == motion; });
