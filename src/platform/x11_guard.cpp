@@ -48,11 +48,6 @@ int on_connection_lost(Display* x) {
 }
 
 int on_protocol_error(Display* x, XErrorEvent* error) {
-    // The server destroys the window only with the connection that made it, once it has
-    // closed that connection (xkill). Drawing goes through another connection, so a frame's
-    // request on the window may be refused before the closed one is read: the same loss.
-    const bool window_gone = error->error_code == BadWindow || error->error_code == BadDrawable;
-    if (window_gone && !creating_window) return on_connection_lost(x);
     let_one_thread_through();
     char what[128];
     XGetErrorText(x, error->error_code, what, sizeof what);
@@ -61,10 +56,21 @@ int on_protocol_error(Display* x, XErrorEvent* error) {
     char request[64];
     XGetErrorDatabaseText(x, "XRequest", number, number, request, sizeof request);
     const bool window_unmade = creating_window;
+    // Once the window is up, a refusal that names a window or a drawable means the window is
+    // gone: destroyed by another client, or with the connection that made it (xkill), which
+    // a frame's request, on the connection that draws, may meet before that one is read.
+    const bool window_gone =
+        !window_unmade && (error->error_code == BadWindow || error->error_code == BadDrawable);
     char line[416];
-    std::snprintf(line, sizeof line, "buttons: %sthe display %s refused a request: %s in %s\n",
-                  window_unmade ? "could not create the window: " : "", DisplayString(x), what,
-                  request);
+    if (window_gone) {
+        std::snprintf(line, sizeof line,
+                      "buttons: the window on the display %s is gone: %s in %s\n", DisplayString(x),
+                      what, request);
+    } else {
+        std::snprintf(line, sizeof line, "buttons: %sthe display %s refused a request: %s in %s\n",
+                      window_unmade ? "could not create the window: " : "", DisplayString(x), what,
+                      request);
+    }
     say(line);
     _exit(window_unmade ? exit_display : exit_display_lost);
 }

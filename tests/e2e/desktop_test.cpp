@@ -65,7 +65,29 @@ TEST(DesktopGoneTest, TheServerGoingAwayEndsItWithTheLinesIntact) {
     }
 }
 
-TEST_F(WindowTest, DroppedByTheServerItEndsWithEveryLinePrinted) {
+// Once the window is up, whatever the server does to it ends the run as a display lost,
+// never as a window that could not be made.
+// A line on standard error: these words, the display's name, then these.
+struct Said {
+    const char* before;
+    const char* after;
+};
+constexpr Said connection_lost{"lost the connection to the display ", "\n"};
+constexpr Said window_gone{"the window on the display ", " is gone: "};
+
+struct Taken {
+    const char* name;
+    void (*take)(const xdrive::AppWindow&);
+    std::vector<Said> says;  // any of them
+};
+
+void PrintTo(const Taken& t, std::ostream* os) {
+    *os << t.name;
+}
+
+class TakenAwayTest : public WindowTest, public testing::WithParamInterface<Taken> {};
+
+TEST_P(TakenAwayTest, ItEndsWithEveryLinePrinted) {
     const xdrive::AppWindow* w = launch_ready();
     ASSERT_NE(w, nullptr);
     xdrive::click(*w, on_first_stair.x, on_first_stair.y);
@@ -73,13 +95,27 @@ TEST_F(WindowTest, DroppedByTheServerItEndsWithEveryLinePrinted) {
     // A press still on its way when the connection goes is lost with it; these are not.
     expect_report_of(on_first_stair);
     expect_report_of(on_window_button_alone);
-    xdrive::drop_client(*w);
+    GetParam().take(*w);
     EXPECT_EQ(program().wait_exit(), status_display_lost);
     EXPECT_EQ(program().take_output(), "");
     const std::string error = program().error_text();
     EXPECT_EQ(lines_in(error), 1) << error;
-    EXPECT_NE(error.find("lost the connection"), std::string::npos) << error;
+    const auto said = [&](const Said& line) {
+        return error.find(std::string("buttons: ") + line.before + display_.name() + line.after) !=
+               std::string::npos;
+    };
+    EXPECT_TRUE(std::any_of(GetParam().says.begin(), GetParam().says.end(), said)) << error;
+    EXPECT_EQ(error.find("could not create the window"), std::string::npos) << error;
 }
+
+// Dropped, the program may first meet the window gone on the connection that draws, before
+// the one the server closed is read. Destroyed, the window's next request, a frame's or its
+// watch's, is refused.
+INSTANTIATE_TEST_SUITE_P(
+    ByTheServer, TakenAwayTest,
+    testing::Values(Taken{"Dropped", xdrive::drop_client, {connection_lost, window_gone}},
+                    Taken{"WindowDestroyed", xdrive::destroy_window, {window_gone}}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 // The server refuses a request while the window is being made: the window could not be
 // created, whatever the request was.

@@ -2,6 +2,7 @@
 // real one: the buttons stay at the top-left exactly as at full size, a press reports the
 // buttons painted under it, and what lies beyond the full-window button is one tint.
 #include <X11/keysym.h>
+#include <allegro5/allegro.h>
 
 #include <algorithm>
 
@@ -95,31 +96,58 @@ TEST_F(ResizeTest, APressOutsideASmallerWindowReportsNothing) {
     }
 }
 
+// The largest bitmap Mesa's software renderer takes, as the program's display says it
+// (ALLEGRO_MAX_BITMAP_SIZE): the line on a window too large names it.
+constexpr int renderer_limit = 16384;
+
+struct Oversize {
+    const char* name;
+    int width;
+    int height;
+    const char* fault;  // what the probe makes fail
+};
+
+void PrintTo(const Oversize& o, std::ostream* os) {
+    *os << o.name;
+}
+
+class TooLargeTest : public ResizeTest, public testing::WithParamInterface<Oversize> {};
+
 // Another client may give the window any size up to 32767 x 32767, and Mesa's software
 // renderer cannot take a back buffer that large: the window is left unpainted, and still
-// answers presses and keys, until it is given a size the renderer takes. The frame timer
-// is held, so that the resize itself asks for the next frame: a tick's frame begun just
-// as the server resizes could still reach the renderer.
-TEST_F(ResizeTest, AHugeSizeLeavesItUnpaintedButAnswering) {
+// answers presses and keys, until it is given a size the renderer takes; it says so once,
+// however many frames come meanwhile. Where the frame timer is held, the resize itself asks
+// for the next frame: a tick's frame begun just as the server resizes could still reach the
+// renderer, which only one pixel past the limit takes without harm.
+TEST_P(TooLargeTest, ItIsLeftUnpaintedButAnsweringAndSaysSoOnce) {
+    const Oversize& size = GetParam();
     RunOptions options;
     options.trace = true;
-    options.fault = "al_start_timer";
+    options.fault = size.fault;
     const AppWindow* start = launch_with_picture(options);
     ASSERT_NE(start, nullptr);
-    xdrive::resize(*start, 32767, 32767);
+    xdrive::resize(*start, size.width, size.height);
     xdrive::wait_until([&] {
         return program().error_text().find("not painted until it is smaller") !=
                    std::string::npos ||
                !program().running();
     });
     ASSERT_TRUE(program().running()) << "ended with " << *program().wait_exit();
-    ASSERT_NE(program().error_text().find("not painted until it is smaller"), std::string::npos)
+    const std::string limit = std::to_string(renderer_limit);
+    ASSERT_NE(program().error_text().find("(" + limit + " x " + limit + "); it is not painted"),
+              std::string::npos)
         << program().error_text();
     const auto w = xdrive::regain(*start);
-    ASSERT_TRUE(w && w->width == 32767 && w->height == 32767) << "the server did not resize it";
+    ASSERT_TRUE(w && w->width == size.width && w->height == size.height)
+        << "the server did not resize it";
     const long flips = probe::count_traced(run_->trace(), "flip");
+    const std::string tick = probe::traced_event(ALLEGRO_EVENT_TIMER);
+    // Ticks that each ask for a frame, where the timer runs.
+    if (std::string(size.fault).empty()) {
+        ASSERT_TRUE(wait_traced(tick, probe::count_traced(run_->trace(), tick) + 30));
+    }
     expect_presses_report_what_is_painted(*w);
-    EXPECT_EQ(probe::count_traced(run_->trace(), "flip"), flips) << "a frame at 32767 x 32767";
+    EXPECT_EQ(probe::count_traced(run_->trace(), "flip"), flips) << "a frame at that size";
 
     xdrive::resize(*start, picture_width, picture_height);
     Departure last;
@@ -130,6 +158,54 @@ TEST_F(ResizeTest, AHugeSizeLeavesItUnpaintedButAnswering) {
     const std::string error = program().error_text();
     EXPECT_EQ(std::count(error.begin(), error.end(), '\n'), 1) << error;
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    Sizes, TooLargeTest,
+    testing::Values(Oversize{"Huge", 32767, 32767, "al_start_timer"},
+                    Oversize{"OnePixelTooWide", renderer_limit + 1, 600, "al_start_timer"},
+                    Oversize{"OnePixelTooTall", 800, renderer_limit + 1, "al_start_timer"},
+                    Oversize{"OnePixelTooWideWhileTicking", renderer_limit + 1, 600, ""}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+struct AtLimit {
+    const char* name;
+    int width;
+    int height;
+};
+
+void PrintTo(const AtLimit& a, std::ostream* os) {
+    *os << a.name;
+}
+
+class AtLimitTest : public ResizeTest, public testing::WithParamInterface<AtLimit> {};
+
+// A window as large as the renderer takes, one way, is painted as at any other size. The
+// timer is held, so the frame after the resize is the resize's own, begun at the new size.
+TEST_P(AtLimitTest, AWindowAsLargeAsTheRendererTakesIsPainted) {
+    const AtLimit& size = GetParam();
+    RunOptions options;
+    options.trace = true;
+    options.fault = "al_start_timer";
+    const AppWindow* start = launch_with_picture(options);
+    ASSERT_NE(start, nullptr);
+    const long flips = probe::count_traced(run_->trace(), "flip");
+    xdrive::resize(*start, size.width, size.height);
+    std::optional<AppWindow> w;
+    ASSERT_TRUE(xdrive::wait_until([&] {
+        w = xdrive::regain(*start);
+        return w && w->width == size.width && w->height == size.height;
+    })) << "the server did not resize it";
+    EXPECT_TRUE(wait_traced("flip", flips + 1)) << program().error_text();
+    expect_presses_report_what_is_painted(*w);
+    xdrive::tap_key(*start, XK_Escape);
+    EXPECT_EQ(program().wait_exit(), 0);
+    EXPECT_EQ(program().error_text(), "");
+}
+
+INSTANTIATE_TEST_SUITE_P(Sizes, AtLimitTest,
+                         testing::Values(AtLimit{"AsWide", renderer_limit, 600},
+                                         AtLimit{"AsTall", 800, renderer_limit}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 // A real window manager from Debian that ignores the size hints when asked to maximise or
 // to go full screen, on the test's own display.

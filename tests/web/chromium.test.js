@@ -13,4 +13,5 @@ pageChecks({
   open: () => launch(chromium),
   openPlain: () => launch(chromium, ["--disable-webgl"]),
   touch: true,
+  pen: true,
 });

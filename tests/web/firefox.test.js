@@ -17,5 +17,6 @@ if (process.env.BUTTONS_WEB_FIREFOX === "skip") {
     open: () => launchFirefox(firefox),
     openPlain: () => launchFirefox(firefox, { "webgl.disabled": true }),
     touch: false,
+    pen: false,
   });
 }

@@ -60,8 +60,8 @@ function pageCopy(change) {
 
 // Runs every check in the browser that `open()` starts (resolving with puppeteer's
 // Browser), named `name`; `openPlain()` starts one without WebGL. `touch` says whether the
-// browser can be given a touch screen to emulate.
-function pageChecks({ name, open, openPlain, touch }) {
+// browser can be given a touch screen to emulate, `pen` whether a pen's input.
+function pageChecks({ name, open, openPlain, touch, pen }) {
   let browser;
   let pageUrl;
   let builtUrl;
@@ -369,6 +369,21 @@ function pageChecks({ name, open, openPlain, touch }) {
       }
       await web.letFramesPass(view, 10);
       assert.deepEqual(await web.printedLines(view), want);
+      assert.deepEqual(view.errors, []);
+    });
+
+    // The browser follows a pen's pointerdown with mouse events of its own unless the page
+    // takes it: those would be a second press.
+    await t.test("a pen's tap is one press at its point too", { skip: !pen && "no pen in this browser" }, async () => {
+      const before = (await web.printedLines(view)).length;
+      const want = [];
+      for (const p of insidePresses) {
+        await web.penTap(view, p.x, p.y);
+        want.push(...linesFor(p.reports));
+        await web.waitForPrinted(view, before + want.length);
+      }
+      await web.letFramesPass(view, 10);
+      assert.deepEqual((await web.printedLines(view)).slice(before), want);
       assert.deepEqual(view.errors, []);
     });
 

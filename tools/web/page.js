@@ -78,6 +78,22 @@ async function tap(view, x, y) {
   await view.page.touchscreen.tap(p.x, p.y);
 }
 
+// A pen's tap at window pixel (x, y): the stylus down and lifted again in place. Only
+// Chromium's DevTools protocol gives a page a pen.
+async function penTap(view, x, y) {
+  const p = at(view, x, y);
+  const session = await view.page.createCDPSession();
+  try {
+    for (const [type, buttons] of [["mousePressed", 1], ["mouseReleased", 0]]) {
+      await session.send("Input.dispatchMouseEvent", {
+        type, x: p.x, y: p.y, button: "left", buttons, clickCount: 1, pointerType: "pen",
+      });
+    }
+  } finally {
+    await session.detach();
+  }
+}
+
 // The canvas as the browser shows it, in the screen's pixels:
 // {width, height, at(x, y) -> [r, g, b]}.
 async function capture(view) {
@@ -156,6 +172,7 @@ module.exports = {
   openButtons,
   measureCanvas,
   tap,
+  penTap,
   statusLine,
   idleFrames,
   shownLines,

@@ -182,6 +182,11 @@ void drop_client(const AppWindow& w) {
     flush(w.connection);
 }
 
+void destroy_window(const AppWindow& w) {
+    XDestroyWindow(w.connection, w.id);
+    flush(w.connection);
+}
+
 std::optional<AppWindow> regain(const AppWindow& w) {
     return geometry_of(w.connection, w.id);
 }

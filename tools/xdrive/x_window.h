@@ -56,6 +56,9 @@ void swap_keys(const AppWindow& w, unsigned first, unsigned second);
 void request_close(const AppWindow& w);
 // What xkill does: the server closes the connection of the client that owns the window.
 void drop_client(const AppWindow& w);
+// Another client destroys the window; the connection of the client that made it stays open,
+// and its next request on the window is refused.
+void destroy_window(const AppWindow& w);
 
 // What `xdotool windowsize` does: another client resizes the window, whatever its size
 // hints say; with no window manager the server does it at once.
