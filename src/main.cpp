@@ -17,7 +17,7 @@
 #include "desktop_guard.h"
 #include "desktop_watch.h"
 #include "exit_status.h"
-#include "label_font.h"
+#include "font/label_font.h"
 #include "layout.h"
 #include "line_output.h"
 

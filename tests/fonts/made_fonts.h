@@ -7,7 +7,7 @@
 #include <ostream>
 #include <string>
 
-#include "font_check.h"
+#include "font/font_check.h"
 
 // Pixels from `least` to `most`; {0, 0}: any.
 struct PixelRange {

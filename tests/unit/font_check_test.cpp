@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "cbutton_draw.h"
-#include "label_font.h"
+#include "font/label_font.h"
 #include "memory_canvas.h"
 
 namespace {

@@ -7,7 +7,7 @@
 #include <iterator>
 #include <string>
 
-#include "label_font.h"
+#include "font/label_font.h"
 #include "made_fonts.h"
 #include "memory_canvas.h"
 

@@ -5,8 +5,8 @@
 
 #include <allegro5/allegro_font.h>
 
-#include "font_check.h"
-#include "memory_file.h"
+#include "font/font_check.h"
+#include "font/memory_file.h"
 
 // Loads `file` for the labels that `space` describes. A file that cannot be opened or read,
 // is no regular file (a FIFO, a directory, a device) or is larger than font_file_limit, or

@@ -4,7 +4,7 @@
 
 #include <allegro5/allegro_font.h>
 
-#include "font_check.h"
+#include "font/font_check.h"
 
 // Measures the labels with Allegro's own glyph metrics and text dimensions, and reports
 // the line height and where the labels' ink lies. Allegro caches the label glyphs as it

@@ -1,7 +1,7 @@
 // Where draw_cbutton puts a label, taken from the same calls it makes: the line height for
 // the top, the text's width halved in whole pixels for the left (as al_draw_text centres),
 // and the text's dimensions for the ink.
-#include "label_fit.h"
+#include "font/label_fit.h"
 
 #include <algorithm>
 #include <cstdio>

@@ -1,7 +1,7 @@
 // Allegro's memfile add-on would do the same, but not every build of Allegro the program
 // meets has it (the WebAssembly and Windows kits do not), and Allegro's TrueType add-on
 // only ever reads, seeks and asks the size.
-#include "memory_file.h"
+#include "font/memory_file.h"
 
 #include <algorithm>
 #include <cstdint>

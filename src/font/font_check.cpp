@@ -1,7 +1,7 @@
 // FreeType decides only what would crash, stall or blank Allegro 5.2's TrueType add-on: it
 // loads each label glyph with the add-on's own flags, takes the bitmap's size FreeType's
 // renderer will give it, and renders it as the add-on will.
-#include "font_check.h"
+#include "font/font_check.h"
 
 #include <ft2build.h>
 #include FT_FREETYPE_H

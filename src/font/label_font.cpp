@@ -1,7 +1,7 @@
 // The file is read once, and Allegro is handed the very bytes that were checked: read
 // again, by its name or through the same descriptor, it might be another file by then, or
 // the same one rewritten in place.
-#include "label_font.h"
+#include "font/label_font.h"
 
 #include <allegro5/allegro.h>
 #include <allegro5/allegro_ttf.h>
@@ -19,7 +19,7 @@
 #include <cstdlib>
 #include <utility>
 
-#include "label_fit.h"
+#include "font/label_fit.h"
 
 namespace {
 
