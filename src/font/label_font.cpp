@@ -4,6 +4,7 @@
 #include "font/label_font.h"
 
 #include <allegro5/allegro.h>
+#include <allegro5/allegro_memfile.h>
 #include <allegro5/allegro_ttf.h>
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -13,10 +14,11 @@
 #include <unistd.h>
 #endif
 
-#include <algorithm>
 #include <cerrno>
+#include <cstdint>
 #include <cstdio>
-#include <cstdlib>
+#include <forward_list>
+#include <new>
 #include <utility>
 
 #include "font/label_fit.h"
@@ -58,7 +60,7 @@ const char* kind_of(unsigned mode) {
 }
 
 // The whole file, read once; on a failure nothing, and `check` says what failed.
-HeapBytes read_font_file(const char* file, FontCheck& check) {
+std::vector<unsigned char> read_font_file(const char* file, FontCheck& check) {
     const Descriptor d(open(file, open_flags));
     if (d.fd < 0) {
         check.fault = FontFault::unopenable;
@@ -81,37 +83,38 @@ HeapBytes read_font_file(const char* file, FontCheck& check) {
         return {};
     }
 
-    // The size may change while the file is read: it only says how much room to make first,
-    // and one byte more shows whether the file has grown.
-    HeapBytes bytes;
-    std::size_t room = static_cast<std::size_t>(std::max<long long>(status.st_size, 0)) + 1;
-    for (;;) {
-        if (bytes.data == nullptr || bytes.size == room) {
-            if (bytes.size > font_file_limit) {
+    // The size may change while the file is read: it only says how much room to make first.
+    std::vector<unsigned char> bytes;
+    try {
+        if (status.st_size > 0) bytes.reserve(static_cast<std::size_t>(status.st_size));
+        unsigned char chunk[65536];
+        for (;;) {
+            const auto n = read(d.fd, chunk, sizeof chunk);
+            if (n < 0 && errno == EINTR) continue;
+            if (n < 0) {
+                check.fault = FontFault::unreadable;
+                check.error = errno;
+                return {};
+            }
+            if (n == 0) return bytes;
+            if (bytes.size() + static_cast<std::size_t>(n) > font_file_limit) {
                 check.fault = FontFault::too_large;
                 return {};
             }
-            if (bytes.data != nullptr) room = std::min(room * 2, font_file_limit + 1);
-            auto* const grown = static_cast<unsigned char*>(std::realloc(bytes.data, room));
-            if (grown == nullptr) {
-                check.fault = FontFault::unreadable;
-                check.error = ENOMEM;
-                return {};
-            }
-            bytes.data = grown;
+            bytes.insert(bytes.end(), chunk, chunk + n);
         }
-        const auto n =
-            read(d.fd, bytes.data + bytes.size, static_cast<unsigned>(room - bytes.size));
-        if (n < 0 && errno == EINTR) continue;
-        if (n < 0) {
-            check.fault = FontFault::unreadable;
-            check.error = errno;
-            return {};
-        }
-        if (n == 0) return bytes;
-        bytes.size += static_cast<std::size_t>(n);
+    } catch (const std::bad_alloc&) {
+        check.fault = FontFault::unreadable;
+        check.error = ENOMEM;
+        return {};
     }
 }
+
+// The bytes of the fonts load_label_font hands out, for as long as Allegro may read them.
+// The program never destroys such a font: Allegro's exit handler does, which
+// al_install_system registers with atexit once main has begun. This list is made before
+// main, so its destructor, registered then, runs after that handler.
+std::forward_list<std::vector<unsigned char>> kept_bytes;
 
 // Standard output carries only click lines, so the warning goes to standard error.
 ALLEGRO_FONT* builtin_font(const char* file, const FontCheck& check, const LabelSpace& space) {
@@ -124,35 +127,62 @@ ALLEGRO_FONT* builtin_font(const char* file, const FontCheck& check, const Label
 
 }  // namespace
 
-ALLEGRO_FONT* load_checked_font(HeapBytes bytes, const char* name, const LabelSpace& space,
-                                FontCheck& check) {
-    check = check_font_data(bytes.data, bytes.size, space);
-    if (check.fault != FontFault::none) return nullptr;
+MemoryFont::MemoryFont(std::vector<unsigned char> bytes, const char* name, int size)
+    : bytes_(std::move(bytes)) {
+    // The TrueType add-on closes the file when the font is destroyed, or when it cannot
+    // load it.
+    ALLEGRO_FILE* const file =
+        al_open_memfile(bytes_.data(), static_cast<std::int64_t>(bytes_.size()), "r");
+    if (file != nullptr) font_ = al_load_ttf_font_f(file, name, size, 0);
+}
 
-    // Allegro takes the bytes over and reads them again for each glyph it loads later.
-    ALLEGRO_FILE* const stream = open_memory_file(std::move(bytes));
-    ALLEGRO_FONT* const font =
-        stream != nullptr ? al_load_ttf_font_f(stream, name, space.size, 0) : nullptr;
-    if (font == nullptr) {
+MemoryFont::MemoryFont(MemoryFont&& other) noexcept
+    : bytes_(std::move(other.bytes_)), font_(std::exchange(other.font_, nullptr)) {}
+
+MemoryFont& MemoryFont::operator=(MemoryFont&& other) noexcept {
+    if (this != &other) {
+        if (font_ != nullptr) al_destroy_font(font_);
+        font_ = std::exchange(other.font_, nullptr);
+        bytes_ = std::move(other.bytes_);
+    }
+    return *this;
+}
+
+// The bytes are freed after this, as members are destroyed after the destructor's body.
+MemoryFont::~MemoryFont() {
+    if (font_ != nullptr) al_destroy_font(font_);
+}
+
+ALLEGRO_FONT* MemoryFont::release(std::vector<unsigned char>& bytes) {
+    bytes = std::move(bytes_);
+    return std::exchange(font_, nullptr);
+}
+
+MemoryFont load_checked_font(std::vector<unsigned char> bytes, const char* name,
+                             const LabelSpace& space, FontCheck& check) {
+    check = check_font_data(bytes.data(), bytes.size(), space);
+    if (check.fault != FontFault::none) return {};
+
+    MemoryFont font(std::move(bytes), name, space.size);
+    if (font.get() == nullptr) {
         check = FontCheck{};
         check.fault = FontFault::not_loaded;
-        return nullptr;
+        return {};
     }
     const FontCheck glyphs = check;
-    check = check_label_fit(font, space);
+    check = check_label_fit(font.get(), space);
     check.glyph_width = glyphs.glyph_width;
     check.glyph_height = glyphs.glyph_height;
-    if (check.fault != FontFault::none) {
-        al_destroy_font(font);
-        return nullptr;
-    }
+    if (check.fault != FontFault::none) return {};
     return font;
 }
 
 ALLEGRO_FONT* load_label_font(const char* file, const LabelSpace& space) {
     FontCheck check;
-    HeapBytes bytes = read_font_file(file, check);
+    std::vector<unsigned char> bytes = read_font_file(file, check);
     if (check.fault != FontFault::none) return builtin_font(file, check, space);
-    ALLEGRO_FONT* const font = load_checked_font(std::move(bytes), file, space, check);
-    return font != nullptr ? font : builtin_font(file, check, space);
+    MemoryFont font = load_checked_font(std::move(bytes), file, space, check);
+    if (font.get() == nullptr) return builtin_font(file, check, space);
+    kept_bytes.emplace_front();
+    return font.release(kept_bytes.front());
 }

@@ -4,7 +4,6 @@
 
 #include <cmath>
 #include <cstdlib>
-#include <cstring>
 #include <fstream>
 #include <iterator>
 #include <string>
@@ -24,14 +23,8 @@ std::string read_file(const std::string& path) {
     return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
 
-HeapBytes heap_copy(const std::string& text) {
-    HeapBytes bytes;
-    bytes.data = static_cast<unsigned char*>(std::malloc(text.size() + 1));
-    if (bytes.data != nullptr) {
-        std::memcpy(bytes.data, text.data(), text.size());
-        bytes.size = text.size();
-    }
-    return bytes;
+std::vector<unsigned char> bytes_of(const std::string& text) {
+    return {text.begin(), text.end()};
 }
 
 std::string described(const FontCheck& check) {
@@ -100,20 +93,17 @@ TEST_P(GoodFontTest, IsTakenAndMeasuredAsAllegroPaintsIt) {
     const std::string& path = GetParam();
     const std::string file = read_file(path);
     FontCheck all;
-    ALLEGRO_FONT* const checked = load_checked_font(heap_copy(file), path.c_str(), labels, all);
+    EXPECT_NE(load_checked_font(bytes_of(file), path.c_str(), labels, all).get(), nullptr);
     ASSERT_EQ(all.fault, FontFault::none) << described(all);
     EXPECT_EQ(described(all), "");
-    al_destroy_font(checked);
 
     ALLEGRO_FONT* const font = al_load_ttf_font(path.c_str(), labels.size, 0);
     ASSERT_NE(font, nullptr);
     for (int n = labels.first_number; n <= labels.last_number; ++n) {
         SCOPED_TRACE("label " + std::to_string(n));
         FontCheck one;
-        ALLEGRO_FONT* const alone =
-            load_checked_font(heap_copy(file), path.c_str(), {labels.size, 300, 50, n, n}, one);
+        load_checked_font(bytes_of(file), path.c_str(), {labels.size, 300, 50, n, n}, one);
         ASSERT_EQ(one.fault, FontFault::none);
-        al_destroy_font(alone);
         const PixelBox painted = painted_label(font, n);
         expect_within(painted.left, painted.right, one.ink.left, one.ink.right);
         expect_within(painted.top, painted.bottom, one.ink.top, one.ink.bottom);
@@ -174,14 +164,14 @@ TEST_P(EdgeFontTest, ReachesTheEdgesItIsMadeFor) {
     init_allegro_in_memory();
     const auto& [file, ink] = GetParam();
     FontCheck check;
-    ALLEGRO_FONT* const font = load_checked_font(
-        heap_copy(read_file(std::string(TEST_FONT_DIR "/") + file)), file, labels, check);
+    const MemoryFont font = load_checked_font(
+        bytes_of(read_file(std::string(TEST_FONT_DIR "/") + file)), file, labels, check);
+    ASSERT_NE(font.get(), nullptr);
     ASSERT_EQ(check.fault, FontFault::none) << described(check);
     EXPECT_EQ(check.ink.left, ink.left);
     EXPECT_EQ(check.ink.top, ink.top);
     EXPECT_EQ(check.ink.right, ink.right);
     EXPECT_EQ(check.ink.bottom, ink.bottom);
-    al_destroy_font(font);
 }
 
 INSTANTIATE_TEST_SUITE_P(Made, EdgeFontTest,
