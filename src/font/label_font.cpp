@@ -6,109 +6,16 @@
 #include <allegro5/allegro.h>
 #include <allegro5/allegro_memfile.h>
 #include <allegro5/allegro_ttf.h>
-#include <fcntl.h>
-#include <sys/stat.h>
-#ifdef _WIN32
-#include <io.h>
-#else
-#include <unistd.h>
-#endif
 
-#include <cerrno>
 #include <cstdint>
 #include <cstdio>
 #include <forward_list>
-#include <new>
 #include <utility>
 
 #include "font/label_fit.h"
+#include "font/read_file.h"
 
 namespace {
-
-#ifdef _WIN32
-constexpr int open_flags = O_RDONLY | O_BINARY;
-#else
-// Non-blocking, so that opening a FIFO nobody writes returns at once; a regular file's
-// reads are not changed by it.
-constexpr int open_flags = O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC;
-#endif
-
-// A descriptor, closed at the end of its scope.
-struct Descriptor {
-    explicit Descriptor(int opened) : fd(opened) {}
-    Descriptor(const Descriptor&) = delete;
-    Descriptor& operator=(const Descriptor&) = delete;
-    ~Descriptor() {
-        if (fd >= 0) close(fd);
-    }
-    const int fd;
-};
-
-const char* kind_of(unsigned mode) {
-    if (S_ISDIR(mode)) return "a directory";
-    if (S_ISCHR(mode)) return "a character device";
-#ifdef S_ISFIFO
-    if (S_ISFIFO(mode)) return "a FIFO";
-#endif
-#ifdef S_ISBLK
-    if (S_ISBLK(mode)) return "a block device";
-#endif
-#ifdef S_ISSOCK
-    if (S_ISSOCK(mode)) return "a socket";
-#endif
-    return nullptr;
-}
-
-// The whole file, read once; on a failure nothing, and `check` says what failed.
-std::vector<unsigned char> read_font_file(const char* file, FontCheck& check) {
-    const Descriptor d(open(file, open_flags));
-    if (d.fd < 0) {
-        check.fault = FontFault::unopenable;
-        check.error = errno;
-        return {};
-    }
-    struct stat status {};
-    if (fstat(d.fd, &status) != 0) {
-        check.fault = FontFault::unreadable;
-        check.error = errno;
-        return {};
-    }
-    if (!S_ISREG(status.st_mode)) {
-        check.fault = FontFault::not_regular;
-        check.kind = kind_of(static_cast<unsigned>(status.st_mode));
-        return {};
-    }
-    if (status.st_size > static_cast<long long>(font_file_limit)) {
-        check.fault = FontFault::too_large;
-        return {};
-    }
-
-    // The size may change while the file is read: it only says how much room to make first.
-    std::vector<unsigned char> bytes;
-    try {
-        if (status.st_size > 0) bytes.reserve(static_cast<std::size_t>(status.st_size));
-        unsigned char chunk[65536];
-        for (;;) {
-            const auto n = read(d.fd, chunk, sizeof chunk);
-            if (n < 0 && errno == EINTR) continue;
-            if (n < 0) {
-                check.fault = FontFault::unreadable;
-                check.error = errno;
-                return {};
-            }
-            if (n == 0) return bytes;
-            if (bytes.size() + static_cast<std::size_t>(n) > font_file_limit) {
-                check.fault = FontFault::too_large;
-                return {};
-            }
-            bytes.insert(bytes.end(), chunk, chunk + n);
-        }
-    } catch (const std::bad_alloc&) {
-        check.fault = FontFault::unreadable;
-        check.error = ENOMEM;
-        return {};
-    }
-}
 
 // The bytes of the fonts load_label_font hands out, for as long as Allegro may read them.
 // The program never destroys such a font: Allegro's exit handler does, which
