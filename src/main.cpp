@@ -162,9 +162,8 @@ int main() {
     al_register_event_source(queue, al_get_mouse_event_source());
     al_register_event_source(queue, al_get_timer_event_source(timer));
 
-    // Every label must fit the staircase's buttons, the smallest there are.
-    ALLEGRO_FONT* const font = load_label_font(
-        font_file, {font_size, stair_width, stair_height, 0, button_count - 1});
+    // Each label must fit the button it is drawn on.
+    ALLEGRO_FONT* const font = load_label_font(font_file, font_size, buttons, button_count);
     al_start_timer(timer);
 
     // A tiling window manager gives the window its tile's size while it maps, before the

@@ -84,7 +84,8 @@ MemoryFont load_checked_font(std::vector<unsigned char> bytes, const char* name,
     return font;
 }
 
-ALLEGRO_FONT* load_label_font(const char* file, const LabelSpace& space) {
+ALLEGRO_FONT* load_label_font(const char* file, int size, const CBUTTON* buttons, int count) {
+    const LabelSpace space{size, buttons, count};
     FontCheck check;
     std::vector<unsigned char> bytes = read_font_file(file, check);
     if (check.fault != FontFault::none) return builtin_font(file, check, space);

@@ -1,7 +1,7 @@
 // The fonts make_test_fonts.py makes from DejaVu Sans, and what the label font's check
-// finds in each: the unit tests check them in memory, the window tests run the program on
-// each. Every one opens in FreeType; given to Allegro 5.2.8 unchecked, each refused one
-// does what its comment says.
+// finds in each for the program's labels, each on its own button (layout.h): the unit
+// tests check them in memory, the window tests run the program on each. Every one opens in
+// FreeType; given to Allegro 5.2.8 unchecked, each refused one does what its comment says.
 #pragma once
 
 #include <ostream>
@@ -31,25 +31,33 @@ constexpr PixelRange any{0, 0};
 inline constexpr MadeFont made_fonts[] = {
     // Kerning that moves each label by several pixels, both ways.
     {"kerned.ttf", FontFault::none, "", any, any},
-    // Its "Button #10" reaches from its button's left edge to its right, its '#' from the
+    // Each stair's label reaches from its button's left edge to its right, its '#' from the
     // top row to the bottom one.
     {"edges.ttf", FontFault::none, "", any, {50, 50}},
     // The same, with one edge a pixel out: that pixel is drawn over the next button.
     {"past-left.ttf",
      FontFault::label_too_large,
-     "\"Button #10\" would reach from (-1.0, 0.0)",
+     "\"Button #0\" would reach from (-1.0, 0.0)",
      any,
      {50, 50}},
-    {"past-top.ttf", FontFault::label_too_large, "would reach from (15.0, -1.0)", any, {51, 51}},
+    {"past-top.ttf", FontFault::label_too_large, "would reach from (0.0, -1.0)", any, {51, 51}},
     {"past-right.ttf",
      FontFault::label_too_large,
      "to (301.0, 50.0), outside a 300 x 50 button",
      any,
      {50, 50}},
-    {"past-bottom.ttf", FontFault::label_too_large, "to (285.0, 51.0)", any, {51, 51}},
-    // Its "Button #10" reaches from its button's left edge to its right only with its
+    {"past-bottom.ttf", FontFault::label_too_large, "to (300.0, 51.0)", any, {51, 51}},
+    // Each stair's label reaches from its button's left edge to its right only with its
     // kerning and with the text's width halved in whole pixels, as Allegro centres it.
     {"kerned-edges.ttf", FontFault::none, "", any, any},
+    // Its "Button #10" is far too wide for a stair, but reaches from its own button's left
+    // edge to its right, the window's.
+    {"ten-fills-window.ttf", FontFault::none, "", any, any},
+    // A pixel more: that pixel is drawn off the window.
+    {"ten-past-window.ttf", FontFault::label_too_large,
+     "\"Button #10\" would reach from (0.0, 294.0) to (801.0, 306.0), outside a 800 x 600 "
+     "button",
+     any, any},
     // The largest glyph a 256 px glyph page takes, either way: too large for a button.
     {"page-252-wide.ttf",
      FontFault::label_too_large,
@@ -124,13 +132,17 @@ inline constexpr MadeFont made_fonts[] = {
 };
 
 // A test's name for the font: its file name without its extension, in underscores.
-inline std::string made_font_name(const MadeFont& f) {
-    std::string name = f.file;
+inline std::string made_font_name(const char* file) {
+    std::string name = file;
     name = name.substr(0, name.find('.'));
     for (char& c : name) {
         if (c == '-') c = '_';
     }
     return name;
+}
+
+inline std::string made_font_name(const MadeFont& f) {
+    return made_font_name(f.file);
 }
 
 inline void PrintTo(const MadeFont& f, std::ostream* os) {

@@ -127,10 +127,11 @@ def box_font(font, advance, boxes):
 
 
 def edges(past=None):
-    """Thirty px a character, so that "Button #10" is 300 px wide and, centred, reaches
-    from its button's left edge to its right; a '#' from the button's top row to its
-    bottom row. `past` moves one of those edges a pixel out."""
-    b = (-1, 0, 30, 12) if past == "left" else (0, 0, 30, 12)
+    """A 'B' of 60 px and 30 px for every other character, so that each stair's "Button
+    #<n>" is 300 px wide and, centred, reaches from its button's left edge to its right; a
+    '#' from the button's top row to its bottom row. `past` moves one of those edges a
+    pixel out."""
+    b = (-1 if past == "left" else 0, 0, 60, 12, 60)
     zero = (0, 0, 31, 12) if past == "right" else (0, 0, 30, 12)
     top = BASELINE + (1 if past == "top" else 0)
     bottom = BASELINE - 50 - (1 if past == "bottom" else 0)
@@ -138,13 +139,23 @@ def edges(past=None):
 
 
 def kerned_edges(font):
-    """29 px a character and 9 px of kerning between the 't's, so that "Button #10" is 299
-    px wide, and a 'B' that starts a pixel left of its origin: centred on the text's width
-    halved in whole pixels, as Allegro centres it, the label reaches from its button's left
-    edge to its right. Halved in fractions, or laid out without the kerning, it leaves the
-    button."""
-    box_font(font, 29, {"B": (-1, 0, 29, 12)})
+    """29 px a character, a 'B' of 58 px that starts a pixel left of its origin, and 9 px of
+    kerning between the 't's, so that each stair's "Button #<n>" is 299 px wide: centred on
+    the text's width halved in whole pixels, as Allegro centres it, the label reaches from
+    its button's left edge to its right. Halved in fractions it leaves the button; laid out
+    without the kerning it reaches neither edge."""
+    box_font(font, 29, {"B": (-1, 0, 58, 12, 58)})
     kern(font, (("t", "t", 9 * PX),))
+
+
+def wide_ten(pixels):
+    """Stair labels 300 px wide, and kerning between the '1' and the '0', a pair only "Button
+    #10" has, which makes it 330 + `pixels` px wide: at 470 it reaches from its own
+    button's left edge to its right, the window's, far wider than a stair."""
+    def damage(font):
+        box_font(font, 30, {"B": (0, 0, 60, 12, 60)})
+        kern(font, (("1", "0", pixels * PX),))
+    return damage
 
 
 def page(width, height):
@@ -351,6 +362,8 @@ FONTS = {
     "past-right.ttf": edges("right"),
     "past-bottom.ttf": edges("bottom"),
     "kerned-edges.ttf": kerned_edges,
+    "ten-fills-window.ttf": wide_ten(470),
+    "ten-past-window.ttf": wide_ten(471),
     "page-252-wide.ttf": page(252, 12),
     "page-253-wide.ttf": page(253, 12),
     "page-252-tall.ttf": page(10, 252),

@@ -1,5 +1,6 @@
-// The label font's check on the fonts the build makes: each taken or refused as its entry
-// says, for its own reason, and each standing where it is meant to, on a limit or beside it.
+// The label font's check on the fonts the build makes, for the program's labels: each taken
+// or refused as its entry says, for its own reason, and each standing where it is meant to,
+// on a limit or beside it.
 #include <gtest/gtest.h>
 
 #include <fstream>
@@ -11,10 +12,11 @@
 #include "font/label_font.h"
 #include "made_fonts.h"
 #include "memory_canvas.h"
+#include "program_labels.h"
 
 namespace {
 
-constexpr LabelSpace labels{-20, 300, 50, 0, 10};
+constexpr LabelSpace labels = program_labels;
 
 std::vector<unsigned char> read_bytes(const std::string& path) {
     std::ifstream in(path, std::ios::binary);
