@@ -116,8 +116,22 @@ inline constexpr MadeFont made_fonts[] = {
      any},
     // Every label is one blot.
     {"zero-advances.ttf", FontFault::label_disordered, "\"Button #0\" would be garbled", any, any},
+    // Its 'u' kerned into its wide 'B' as far as it may go: neither's middle lies in the
+    // other's box.
+    {"tightly-kerned.ttf", FontFault::none, "", any, any},
+    // A pixel further: the 'u' is drawn over the 'B', though not the 'B' over the 'u'.
+    {"slightly-disordered.ttf", FontFault::label_disordered,
+     "its 'u' would be drawn over or left of its 'B'", any, any},
     // FreeType loads its 'B' for minutes, the window frozen.
     {"composite-bomb.ttf", FontFault::composite_too_large,
+     "glyph for 'B' is a composite of more than 64 glyph references", any, any},
+    // A 'B' whose tree holds 64 glyph references, the most the check takes, and one whose
+    // tree holds 65.
+    {"composite-64.ttf", FontFault::none, "", any, any},
+    {"composite-65.ttf", FontFault::composite_too_large,
+     "glyph for 'B' is a composite of more than 64 glyph references", any, any},
+    // A 'B' whose tree holds 83, though no glyph in it refers to more than 40.
+    {"composite-sum.ttf", FontFault::composite_too_large,
      "glyph for 'B' is a composite of more than 64 glyph references", any, any},
     {"composite-loop.ttf", FontFault::composite_loop,
      "glyph for 'B' is a composite that refers "

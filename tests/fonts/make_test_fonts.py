@@ -158,6 +158,15 @@ def wide_ten(pixels):
     return damage
 
 
+def kerned_into_b(pixels):
+    """A 'B' of 60 px, 30 px for every other character, and the 'u' kerned `pixels` px into
+    the 'B': up to 15 px the middle of neither lies in the other's box."""
+    def damage(font):
+        box_font(font, 30, {"B": (0, 0, 60, 12, 60)})
+        kern(font, (("B", "u", -pixels * PX),))
+    return damage
+
+
 def page(width, height):
     """Small glyphs, so that the first one cached sets up a glyph page of the smallest
     size, 256 px, and a '#' of `width` x `height` px."""
@@ -341,6 +350,22 @@ def composite_loop(font):
     font["glyf"][name] = composite([reference("B.outline"), reference(name)])
 
 
+def composite_tree(*counts):
+    """A 'B' made of the outline of 'B' and of one composite for each of `counts`, of that
+    many references to an empty glyph: the tree holds 1 + len(counts) + sum(counts)
+    references, and no glyph in it more than its largest count."""
+    def damage(font):
+        name = glyph_name(font, "B")
+        add_glyph(font, "B.outline", font["glyf"][name], font["hmtx"][name][0])
+        add_glyph(font, "empty", Glyph(), 0)
+        parts = [reference("B.outline")]
+        for i, count in enumerate(counts):
+            add_glyph(font, f"part{i}", composite([reference("empty") for _ in range(count)]), 0)
+            parts.append(reference(f"part{i}"))
+        font["glyf"][name] = composite(parts)
+    return damage
+
+
 def endless_hinting(font):
     # The instructions run when the font is set to a size jump back to their start for
     # ever. (A glyph's own may fail as they like: FreeType then draws it unhinted.)
@@ -384,8 +409,13 @@ FONTS = {
     "backwards-kerning.ttf": backwards_kerning,
     "reversed-labels.ttf": reversed_labels,
     "zero-advances.ttf": zero_advances,
+    "tightly-kerned.ttf": kerned_into_b(15),
+    "slightly-disordered.ttf": kerned_into_b(16),
     "composite-bomb.ttf": composite_bomb,
     "composite-loop.ttf": composite_loop,
+    "composite-64.ttf": composite_tree(62),
+    "composite-65.ttf": composite_tree(63),
+    "composite-sum.ttf": composite_tree(40, 40),
     "endless-hinting.ttf": endless_hinting,
 }
 
