@@ -74,14 +74,17 @@ TEST_P(ReadFileTest, ReadsAllOfAFileThatFitsAndNoneOfOneThatDoesNot) {
 }
 
 // The reads go in chunks of 64 KiB: sizes on either side of one, and of the limit.
-INSTANTIATE_TEST_SUITE_P(
-    Sizes, ReadFileTest,
-    testing::Values(SizeCase{"empty", 0, FontFault::none}, SizeCase{"one_byte", 1, FontFault::none},
-                    SizeCase{"a_chunk", 1 << 16, FontFault::none},
-                    SizeCase{"a_chunk_and_a_byte", (1 << 16) + 1, FontFault::none},
-                    SizeCase{"below_the_limit", font_file_limit - 1, FontFault::none},
-                    SizeCase{"the_limit", font_file_limit, FontFault::none},
-                    SizeCase{"past_the_limit", font_file_limit + 1, FontFault::too_large}),
-    [](const auto& info) { return std::string(info.param.name); });
+constexpr SizeCase sizes[] = {
+    {"empty", 0, FontFault::none},
+    {"one_byte", 1, FontFault::none},
+    {"a_chunk", 1 << 16, FontFault::none},
+    {"a_chunk_and_a_byte", (1 << 16) + 1, FontFault::none},
+    {"below_the_limit", font_file_limit - 1, FontFault::none},
+    {"the_limit", font_file_limit, FontFault::none},
+    {"past_the_limit", font_file_limit + 1, FontFault::too_large},
+};
+
+INSTANTIATE_TEST_SUITE_P(Sizes, ReadFileTest, testing::ValuesIn(sizes),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
