@@ -64,7 +64,7 @@ node_packages() {
 # pkg-config modules. Nothing is installed; what is missing is named.
 if ! command -v dpkg-query >/dev/null 2>&1 || ! command -v apt-get >/dev/null 2>&1; then
   needs="cmd:c++ cmd:cmake cmd:make cmd:pkg-config
-    pc:allegro-5 pc:allegro_primitives-5 pc:allegro_font-5 pc:allegro_ttf-5"
+    pc:allegro-5 pc:allegro_primitives-5 pc:allegro_font-5 pc:allegro_ttf-5 pc:allegro_memfile-5"
   # The tools that drive the program from outside, and the tests.
   tools="pc:x11 pc:xtst pc:libpng cmd:Xvfb cmd:setpriv"
   case "${1:-}" in

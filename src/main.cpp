@@ -13,7 +13,7 @@
 #include "cbutton.h"
 #include "cbutton_draw.h"
 #include "exit_status.h"
-#include "label_font.h"
+#include "font/label_font.h"
 #include "layout.h"
 #include "platform/platform.h"
 #include "window_margin.h"
@@ -111,9 +111,8 @@ int main() {
     al_register_event_source(queue, al_get_mouse_event_source());
     al_register_event_source(queue, al_get_timer_event_source(timer));
 
-    // Every label must fit the staircase's buttons, the smallest there are.
-    ALLEGRO_FONT* const font = load_label_font(
-        font_file, {font_size, stair_width, stair_height, 0, total_button_count - 1});
+    // Each label must fit the button it is drawn on.
+    ALLEGRO_FONT* const font = load_label_font(font_file, font_size, buttons, button_count);
     al_start_timer(timer);
     Desktop* const desktop = follow_desktop(display, queue);
 

@@ -7,7 +7,6 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <cstdint>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -24,7 +23,8 @@ namespace fs = std::filesystem;
 namespace {
 
 // Where the entries that link to something made for them point: a file nobody may read, a
-// file larger than any font the program takes, an empty file, a link to itself, nothing.
+// file larger than any font the program takes and one just as large as it takes, an empty
+// file, a link to itself, nothing.
 const std::string& made_here() {
     static const std::string dir = [] {
         std::string pattern = (fs::temp_directory_path() / "font-test-XXXXXX").string();
@@ -32,9 +32,11 @@ const std::string& made_here() {
         std::ofstream(pattern + "/unreadable") << "not a font";
         chmod((pattern + "/unreadable").c_str(), 0);
         std::ofstream(pattern + "/empty");
-        // Sparse: it takes no room on the disk.
+        // Sparse: they take no room on the disk.
         std::ofstream(pattern + "/large").close();
-        fs::resize_file(pattern + "/large", (std::uintmax_t{32} << 20) + 1);
+        fs::resize_file(pattern + "/large", font_file_limit + 1);
+        std::ofstream(pattern + "/at-limit").close();
+        fs::resize_file(pattern + "/at-limit", font_file_limit);
         fs::create_symlink(pattern + "/loop", pattern + "/loop");
         return pattern;
     }();
@@ -98,6 +100,7 @@ std::vector<FontCase> cases() {
         {"dev_null", true, FontEntry::link, "/dev/null",
          "it is a character device, not a font file"},
         {"too_large", true, FontEntry::link, "large", "it is larger than 32 MiB"},
+        {"at_limit", true, FontEntry::link, "at-limit", "it is no TrueType or OpenType file"},
         {"empty", true, FontEntry::link, "empty", "it is no TrueType or OpenType file"},
         {"linked_label_font", true, FontEntry::link, launch::build_dir() + "/verdana.ttf", ""},
     };

@@ -1,13 +1,13 @@
 // The fonts make_test_fonts.py makes from DejaVu Sans, and what the label font's check
-// finds in each: the unit tests check them in memory, the window tests run the program on
-// each. Every one opens in FreeType; given to Allegro 5.2.8 unchecked, each refused one
-// does what its comment says.
+// finds in each for the program's labels, each on its own button (layout.h): the unit
+// tests check them in memory, the window tests run the program on each. Every one opens in
+// FreeType; given to Allegro 5.2.8 unchecked, each refused one does what its comment says.
 #pragma once
 
 #include <ostream>
 #include <string>
 
-#include "font_check.h"
+#include "font/font_check.h"
 
 // Pixels from `least` to `most`; {0, 0}: any.
 struct PixelRange {
@@ -31,25 +31,33 @@ constexpr PixelRange any{0, 0};
 inline constexpr MadeFont made_fonts[] = {
     // Kerning that moves each label by several pixels, both ways.
     {"kerned.ttf", FontFault::none, "", any, any},
-    // Its "Button #10" reaches from its button's left edge to its right, its '#' from the
+    // Each stair's label reaches from its button's left edge to its right, its '#' from the
     // top row to the bottom one.
     {"edges.ttf", FontFault::none, "", any, {50, 50}},
     // The same, with one edge a pixel out: that pixel is drawn over the next button.
     {"past-left.ttf",
      FontFault::label_too_large,
-     "\"Button #10\" would reach from (-1.0, 0.0)",
+     "\"Button #0\" would reach from (-1.0, 0.0)",
      any,
      {50, 50}},
-    {"past-top.ttf", FontFault::label_too_large, "would reach from (15.0, -1.0)", any, {51, 51}},
+    {"past-top.ttf", FontFault::label_too_large, "would reach from (0.0, -1.0)", any, {51, 51}},
     {"past-right.ttf",
      FontFault::label_too_large,
      "to (301.0, 50.0), outside a 300 x 50 button",
      any,
      {50, 50}},
-    {"past-bottom.ttf", FontFault::label_too_large, "to (285.0, 51.0)", any, {51, 51}},
-    // Its "Button #10" reaches from its button's left edge to its right only with its
+    {"past-bottom.ttf", FontFault::label_too_large, "to (300.0, 51.0)", any, {51, 51}},
+    // Each stair's label reaches from its button's left edge to its right only with its
     // kerning and with the text's width halved in whole pixels, as Allegro centres it.
     {"kerned-edges.ttf", FontFault::none, "", any, any},
+    // Its "Button #10" is far too wide for a stair, but reaches from its own button's left
+    // edge to its right, the window's.
+    {"ten-fills-window.ttf", FontFault::none, "", any, any},
+    // A pixel more: that pixel is drawn off the window.
+    {"ten-past-window.ttf", FontFault::label_too_large,
+     "\"Button #10\" would reach from (0.0, 294.0) to (801.0, 306.0), outside a 800 x 600 "
+     "button",
+     any, any},
     // The largest glyph a 256 px glyph page takes, either way: too large for a button.
     {"page-252-wide.ttf",
      FontFault::label_too_large,
@@ -108,8 +116,22 @@ inline constexpr MadeFont made_fonts[] = {
      any},
     // Every label is one blot.
     {"zero-advances.ttf", FontFault::label_disordered, "\"Button #0\" would be garbled", any, any},
+    // Its 'u' kerned into its wide 'B' as far as it may go: neither's middle lies in the
+    // other's box.
+    {"tightly-kerned.ttf", FontFault::none, "", any, any},
+    // A pixel further: the 'u' is drawn over the 'B', though not the 'B' over the 'u'.
+    {"slightly-disordered.ttf", FontFault::label_disordered,
+     "its 'u' would be drawn over or left of its 'B'", any, any},
     // FreeType loads its 'B' for minutes, the window frozen.
     {"composite-bomb.ttf", FontFault::composite_too_large,
+     "glyph for 'B' is a composite of more than 64 glyph references", any, any},
+    // A 'B' whose tree holds 64 glyph references, the most the check takes, and one whose
+    // tree holds 65.
+    {"composite-64.ttf", FontFault::none, "", any, any},
+    {"composite-65.ttf", FontFault::composite_too_large,
+     "glyph for 'B' is a composite of more than 64 glyph references", any, any},
+    // A 'B' whose tree holds 83, though no glyph in it refers to more than 40.
+    {"composite-sum.ttf", FontFault::composite_too_large,
      "glyph for 'B' is a composite of more than 64 glyph references", any, any},
     {"composite-loop.ttf", FontFault::composite_loop,
      "glyph for 'B' is a composite that refers "
@@ -124,13 +146,17 @@ inline constexpr MadeFont made_fonts[] = {
 };
 
 // A test's name for the font: its file name without its extension, in underscores.
-inline std::string made_font_name(const MadeFont& f) {
-    std::string name = f.file;
+inline std::string made_font_name(const char* file) {
+    std::string name = file;
     name = name.substr(0, name.find('.'));
     for (char& c : name) {
         if (c == '-') c = '_';
     }
     return name;
+}
+
+inline std::string made_font_name(const MadeFont& f) {
+    return made_font_name(f.file);
 }
 
 inline void PrintTo(const MadeFont& f, std::ostream* os) {

@@ -127,10 +127,11 @@ def box_font(font, advance, boxes):
 
 
 def edges(past=None):
-    """Thirty px a character, so that "Button #10" is 300 px wide and, centred, reaches
-    from its button's left edge to its right; a '#' from the button's top row to its
-    bottom row. `past` moves one of those edges a pixel out."""
-    b = (-1, 0, 30, 12) if past == "left" else (0, 0, 30, 12)
+    """A 'B' of 60 px and 30 px for every other character, so that each stair's "Button
+    #<n>" is 300 px wide and, centred, reaches from its button's left edge to its right; a
+    '#' from the button's top row to its bottom row. `past` moves one of those edges a
+    pixel out."""
+    b = (-1 if past == "left" else 0, 0, 60, 12, 60)
     zero = (0, 0, 31, 12) if past == "right" else (0, 0, 30, 12)
     top = BASELINE + (1 if past == "top" else 0)
     bottom = BASELINE - 50 - (1 if past == "bottom" else 0)
@@ -138,13 +139,32 @@ def edges(past=None):
 
 
 def kerned_edges(font):
-    """29 px a character and 9 px of kerning between the 't's, so that "Button #10" is 299
-    px wide, and a 'B' that starts a pixel left of its origin: centred on the text's width
-    halved in whole pixels, as Allegro centres it, the label reaches from its button's left
-    edge to its right. Halved in fractions, or laid out without the kerning, it leaves the
-    button."""
-    box_font(font, 29, {"B": (-1, 0, 29, 12)})
+    """29 px a character, a 'B' of 58 px that starts a pixel left of its origin, and 9 px of
+    kerning between the 't's, so that each stair's "Button #<n>" is 299 px wide: centred on
+    the text's width halved in whole pixels, as Allegro centres it, the label reaches from
+    its button's left edge to its right. Halved in fractions it leaves the button; laid out
+    without the kerning it reaches neither edge."""
+    box_font(font, 29, {"B": (-1, 0, 58, 12, 58)})
     kern(font, (("t", "t", 9 * PX),))
+
+
+def wide_ten(pixels):
+    """Stair labels 300 px wide, and kerning between the '1' and the '0', a pair only "Button
+    #10" has, which makes it 330 + `pixels` px wide: at 470 it reaches from its own
+    button's left edge to its right, the window's, far wider than a stair."""
+    def damage(font):
+        box_font(font, 30, {"B": (0, 0, 60, 12, 60)})
+        kern(font, (("1", "0", pixels * PX),))
+    return damage
+
+
+def kerned_into_b(pixels):
+    """A 'B' of 60 px, 30 px for every other character, and the 'u' kerned `pixels` px into
+    the 'B': up to 15 px the middle of neither lies in the other's box."""
+    def damage(font):
+        box_font(font, 30, {"B": (0, 0, 60, 12, 60)})
+        kern(font, (("B", "u", -pixels * PX),))
+    return damage
 
 
 def page(width, height):
@@ -330,6 +350,22 @@ def composite_loop(font):
     font["glyf"][name] = composite([reference("B.outline"), reference(name)])
 
 
+def composite_tree(*counts):
+    """A 'B' made of the outline of 'B' and of one composite for each of `counts`, of that
+    many references to an empty glyph: the tree holds 1 + len(counts) + sum(counts)
+    references, and no glyph in it more than its largest count."""
+    def damage(font):
+        name = glyph_name(font, "B")
+        add_glyph(font, "B.outline", font["glyf"][name], font["hmtx"][name][0])
+        add_glyph(font, "empty", Glyph(), 0)
+        parts = [reference("B.outline")]
+        for i, count in enumerate(counts):
+            add_glyph(font, f"part{i}", composite([reference("empty") for _ in range(count)]), 0)
+            parts.append(reference(f"part{i}"))
+        font["glyf"][name] = composite(parts)
+    return damage
+
+
 def endless_hinting(font):
     # The instructions run when the font is set to a size jump back to their start for
     # ever. (A glyph's own may fail as they like: FreeType then draws it unhinted.)
@@ -351,6 +387,8 @@ FONTS = {
     "past-right.ttf": edges("right"),
     "past-bottom.ttf": edges("bottom"),
     "kerned-edges.ttf": kerned_edges,
+    "ten-fills-window.ttf": wide_ten(470),
+    "ten-past-window.ttf": wide_ten(471),
     "page-252-wide.ttf": page(252, 12),
     "page-253-wide.ttf": page(253, 12),
     "page-252-tall.ttf": page(10, 252),
@@ -371,8 +409,13 @@ FONTS = {
     "backwards-kerning.ttf": backwards_kerning,
     "reversed-labels.ttf": reversed_labels,
     "zero-advances.ttf": zero_advances,
+    "tightly-kerned.ttf": kerned_into_b(15),
+    "slightly-disordered.ttf": kerned_into_b(16),
     "composite-bomb.ttf": composite_bomb,
     "composite-loop.ttf": composite_loop,
+    "composite-64.ttf": composite_tree(62),
+    "composite-65.ttf": composite_tree(63),
+    "composite-sum.ttf": composite_tree(40, 40),
     "endless-hinting.ttf": endless_hinting,
 }
 

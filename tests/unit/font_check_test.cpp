@@ -1,37 +1,37 @@
-// The label font's check on fonts it must take, against what Allegro paints with them, and
-// on bytes that are no font at all.
+// The label font's check on fonts it must take, each label against what Allegro paints with
+// them on its own button, and on bytes that are no font at all.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cctype>
 #include <cmath>
 #include <cstdlib>
-#include <cstring>
 #include <fstream>
 #include <iterator>
+#include <ostream>
 #include <string>
-#include <utility>
 #include <vector>
 
 #include "cbutton_draw.h"
-#include "label_font.h"
+#include "font/label_fit.h"
+#include "font/label_font.h"
 #include "memory_canvas.h"
+#include "program_labels.h"
+#ifdef TEST_FONT_DIR
+#include "made_fonts.h"
+#endif
 
 namespace {
 
-constexpr LabelSpace labels{-20, 300, 50, 0, 10};
+constexpr LabelSpace labels = program_labels;
 
 std::string read_file(const std::string& path) {
     std::ifstream in(path, std::ios::binary);
     return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
 
-HeapBytes heap_copy(const std::string& text) {
-    HeapBytes bytes;
-    bytes.data = static_cast<unsigned char*>(std::malloc(text.size() + 1));
-    if (bytes.data != nullptr) {
-        std::memcpy(bytes.data, text.data(), text.size());
-        bytes.size = text.size();
-    }
-    return bytes;
+std::vector<unsigned char> bytes_of(const std::string& text) {
+    return {text.begin(), text.end()};
 }
 
 std::string described(const FontCheck& check) {
@@ -40,8 +40,8 @@ std::string described(const FontCheck& check) {
     return text;
 }
 
-// The pixel box of what draw_cbutton paints inside a button's outline, on a canvas with
-// room around the button.
+// The pixel box of what draw_cbutton paints inside a button's outline, from the button's
+// top-left corner.
 struct PixelBox {
     int left = 1 << 30, top = 1 << 30, right = -1, bottom = -1;  // inclusive
 };
@@ -59,69 +59,72 @@ void expect_within(int first, int last, double low, double high) {
     EXPECT_GE(last, box_last - 1);
 }
 
+// Whether (x, y) lies on the 2 px outline centred on the edges of `b`.
+bool on_outline(const CBUTTON& b, int x, int y) {
+    const bool across = x >= b.x - 1 && x <= b.x + b.w;
+    const bool down = y >= b.y - 1 && y <= b.y + b.h;
+    return (across && (std::abs(y - b.y) <= 1 || std::abs(y - b.y - b.h) <= 1)) ||
+           (down && (std::abs(x - b.x) <= 1 || std::abs(x - b.x - b.w) <= 1));
+}
+
 class GoodFontTest : public testing::TestWithParam<std::string> {
    protected:
     static void SetUpTestSuite() { init_allegro_in_memory(); }
 
-    // The label `number` as the program paints it, on a black button.
-    static PixelBox painted_label(const ALLEGRO_FONT* font, int number) {
-        ALLEGRO_BITMAP* const canvas = al_create_bitmap(300 + 2 * margin, 50 + 2 * margin);
+    // The label `number` as the program paints it on a black button of `size`'s size, on a
+    // canvas with room around the button.
+    static PixelBox painted_label(const ALLEGRO_FONT* font, const CBUTTON& size, int number) {
+        const CBUTTON button{margin, margin, size.w, size.h};
+        const int width = size.w + 2 * margin;
+        const int height = size.h + 2 * margin;
+        ALLEGRO_BITMAP* const canvas = al_create_bitmap(width, height);
         al_set_target_bitmap(canvas);
         al_clear_to_color(al_map_rgb(0, 0, 0));
-        const CBUTTON button{margin, margin, 300, 50};
         draw_cbutton(&button, al_map_rgb(0, 0, 0), number, font);
+        ALLEGRO_LOCKED_REGION* const pixels =
+            al_lock_bitmap(canvas, ALLEGRO_PIXEL_FORMAT_ABGR_8888, ALLEGRO_LOCK_READONLY);
         PixelBox box;
-        for (int y = 0; y < 50 + 2 * margin; ++y) {
-            for (int x = 0; x < 300 + 2 * margin; ++x) {
-                // The outline is 2 px thick, centred on the button's edges.
-                const bool outline =
-                    (x >= margin - 1 && x <= margin + 300 &&
-                     (std::abs(y - margin) <= 1 || std::abs(y - margin - 50) <= 1)) ||
-                    (y >= margin - 1 && y <= margin + 50 &&
-                     (std::abs(x - margin) <= 1 || std::abs(x - margin - 300) <= 1));
-                unsigned char r, g, b;
-                al_unmap_rgb(al_get_pixel(canvas, x, y), &r, &g, &b);
-                if (outline || (r | g | b) == 0) continue;
+        for (int y = 0; y < height; ++y) {
+            const auto* const row = static_cast<const unsigned char*>(pixels->data) +
+                                    static_cast<long>(y) * pixels->pitch;
+            for (int x = 0; x < width; ++x) {
+                const unsigned char* const p = row + 4 * x;  // red, green, blue, alpha
+                if (on_outline(button, x, y) || (p[0] | p[1] | p[2]) == 0) continue;
                 box.left = std::min(box.left, x - margin);
                 box.right = std::max(box.right, x - margin);
                 box.top = std::min(box.top, y - margin);
                 box.bottom = std::max(box.bottom, y - margin);
             }
         }
+        al_unlock_bitmap(canvas);
         al_destroy_bitmap(canvas);
         return box;
     }
 };
 
-// Each label's ink lies where the check says it will, taken from the same bytes, as Allegro
-// paints it from the file; a label centred on a button of even width starts on a whole
-// pixel, as Allegro halves the text's width in whole pixels.
+// Each label's ink lies where the check says it will on its own button, measured on the
+// font the check loaded from its bytes, as Allegro paints it from the file; a label centred
+// on a button of even width starts on a whole pixel, as Allegro halves the text's width in
+// whole pixels.
 TEST_P(GoodFontTest, IsTakenAndMeasuredAsAllegroPaintsIt) {
     const std::string& path = GetParam();
     const std::string file = read_file(path);
-    FontCheck all;
-    ALLEGRO_FONT* const checked = load_checked_font(heap_copy(file), path.c_str(), labels, all);
-    ASSERT_EQ(all.fault, FontFault::none) << described(all);
-    EXPECT_EQ(described(all), "");
-    al_destroy_font(checked);
+    FontCheck check;
+    const MemoryFont checked = load_checked_font(bytes_of(file), path.c_str(), labels, check);
+    ASSERT_NE(checked.get(), nullptr) << described(check);
+    EXPECT_EQ(check.fault, FontFault::none);
+    EXPECT_EQ(described(check), "");
 
     ALLEGRO_FONT* const font = al_load_ttf_font(path.c_str(), labels.size, 0);
     ASSERT_NE(font, nullptr);
-    for (int n = labels.first_number; n <= labels.last_number; ++n) {
+    for (int n = 0; n < labels.count; ++n) {
         SCOPED_TRACE("label " + std::to_string(n));
-        FontCheck one;
-        ALLEGRO_FONT* const alone =
-            load_checked_font(heap_copy(file), path.c_str(), {labels.size, 300, 50, n, n}, one);
-        ASSERT_EQ(one.fault, FontFault::none);
-        al_destroy_font(alone);
-        const PixelBox painted = painted_label(font, n);
-        expect_within(painted.left, painted.right, one.ink.left, one.ink.right);
-        expect_within(painted.top, painted.bottom, one.ink.top, one.ink.bottom);
-        EXPECT_EQ(one.ink.left, std::floor(one.ink.left));
-        EXPECT_LE(all.ink.left, one.ink.left);
-        EXPECT_GE(all.ink.right, one.ink.right);
-        EXPECT_LE(all.ink.top, one.ink.top);
-        EXPECT_GE(all.ink.bottom, one.ink.bottom);
+        const CBUTTON& button = labels.buttons[n];
+        const InkBox ink = label_ink(checked.get(), button, n);
+        const PixelBox painted = painted_label(font, button, n);
+        expect_within(painted.left, painted.right, ink.left, ink.right);
+        expect_within(painted.top, painted.bottom, ink.top, ink.bottom);
+        EXPECT_EQ(ink.left, std::floor(ink.left));
     }
     al_destroy_font(font);
 }
@@ -158,7 +161,7 @@ TEST(KernedFontTest, KerningMovesEveryLabelBySeveralPixels) {
     init_allegro_in_memory();
     ALLEGRO_FONT* const font = al_load_ttf_font(TEST_FONT_DIR "/kerned.ttf", labels.size, 0);
     ASSERT_NE(font, nullptr);
-    for (int n = labels.first_number; n <= labels.last_number; ++n) {
+    for (int n = 0; n < labels.count; ++n) {
         const std::string text = "Button #" + std::to_string(n);
         int unkerned = 0;
         for (const char c : text) unkerned += al_get_glyph_advance(font, c, ALLEGRO_NO_KERNING);
@@ -167,29 +170,49 @@ TEST(KernedFontTest, KerningMovesEveryLabelBySeveralPixels) {
     al_destroy_font(font);
 }
 
-// Where the made fonts that reach their buttons' edges put their ink, all labels together.
-class EdgeFontTest : public testing::TestWithParam<std::pair<const char*, InkBox>> {};
+// Where the made fonts whose labels reach their buttons' edges put each label's ink: every
+// stair's label alike, and "Button #10" on the window.
+struct EdgeFont {
+    const char* file;
+    InkBox stair;
+    InkBox window;
+};
+
+void PrintTo(const EdgeFont& f, std::ostream* os) {
+    *os << f.file;
+}
+
+class EdgeFontTest : public testing::TestWithParam<EdgeFont> {};
+
+void expect_ink(const InkBox& got, const InkBox& want) {
+    EXPECT_EQ(got.left, want.left);
+    EXPECT_EQ(got.top, want.top);
+    EXPECT_EQ(got.right, want.right);
+    EXPECT_EQ(got.bottom, want.bottom);
+}
 
 TEST_P(EdgeFontTest, ReachesTheEdgesItIsMadeFor) {
     init_allegro_in_memory();
-    const auto& [file, ink] = GetParam();
+    const EdgeFont& f = GetParam();
     FontCheck check;
-    ALLEGRO_FONT* const font = load_checked_font(
-        heap_copy(read_file(std::string(TEST_FONT_DIR "/") + file)), file, labels, check);
-    ASSERT_EQ(check.fault, FontFault::none) << described(check);
-    EXPECT_EQ(check.ink.left, ink.left);
-    EXPECT_EQ(check.ink.top, ink.top);
-    EXPECT_EQ(check.ink.right, ink.right);
-    EXPECT_EQ(check.ink.bottom, ink.bottom);
-    al_destroy_font(font);
+    const MemoryFont font = load_checked_font(
+        bytes_of(read_file(std::string(TEST_FONT_DIR "/") + f.file)), f.file, labels, check);
+    ASSERT_NE(font.get(), nullptr) << described(check);
+    for (int n = 0; n < labels.count; ++n) {
+        SCOPED_TRACE("label " + std::to_string(n));
+        expect_ink(label_ink(font.get(), labels.buttons[n], n),
+                   n < stair_count ? f.stair : f.window);
+    }
 }
 
-INSTANTIATE_TEST_SUITE_P(Made, EdgeFontTest,
-                         testing::Values(std::pair{"edges.ttf", InkBox{0, 0, 300, 50}},
-                                         std::pair{"kerned-edges.ttf", InkBox{0, 19, 300, 31}}),
-                         [](const auto& info) {
-                             return std::string(info.index == 0 ? "edges" : "kerned_edges");
-                         });
+constexpr EdgeFont edge_fonts[] = {
+    {"edges.ttf", {0, 0, 300, 50}, {235, 275, 565, 325}},
+    {"kerned-edges.ttf", {0, 19, 300, 31}, {235, 294, 564, 306}},
+    {"ten-fills-window.ttf", {0, 19, 300, 31}, {0, 294, 800, 306}},
+};
+
+INSTANTIATE_TEST_SUITE_P(Made, EdgeFontTest, testing::ValuesIn(edge_fonts),
+                         [](const auto& info) { return made_font_name(info.param.file); });
 #endif
 
 // Bytes that are no font, or no longer one: FreeType cannot open them, or they are not even

@@ -1,30 +1,26 @@
-// The label font's check on the fonts the build makes: each taken or refused as its entry
-// says, for its own reason, and each standing where it is meant to, on a limit or beside it.
+// The label font's check on the fonts the build makes, for the program's labels: each taken
+// or refused as its entry says, for its own reason, and each standing where it is meant to,
+// on a limit or beside it.
 #include <gtest/gtest.h>
 
-#include <cstring>
 #include <fstream>
 #include <iterator>
 #include <string>
+#include <utility>
+#include <vector>
 
-#include "label_font.h"
+#include "font/label_font.h"
 #include "made_fonts.h"
 #include "memory_canvas.h"
+#include "program_labels.h"
 
 namespace {
 
-constexpr LabelSpace labels{-20, 300, 50, 0, 10};
+constexpr LabelSpace labels = program_labels;
 
-HeapBytes read_bytes(const std::string& path) {
+std::vector<unsigned char> read_bytes(const std::string& path) {
     std::ifstream in(path, std::ios::binary);
-    const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    HeapBytes bytes;
-    bytes.data = static_cast<unsigned char*>(std::malloc(text.size()));
-    if (bytes.data != nullptr) {
-        std::memcpy(bytes.data, text.data(), text.size());
-        bytes.size = text.size();
-    }
-    return bytes;
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
 
 void expect_in(const PixelRange& range, long pixels, const char* what) {
@@ -40,13 +36,13 @@ class MadeFontTest : public testing::TestWithParam<MadeFont> {
 
 TEST_P(MadeFontTest, IsDecidedForItsOwnReason) {
     const MadeFont& f = GetParam();
-    HeapBytes bytes = read_bytes(std::string(TEST_FONT_DIR "/") + f.file);
-    ASSERT_GT(bytes.size, 0u) << f.file;
+    std::vector<unsigned char> bytes = read_bytes(std::string(TEST_FONT_DIR "/") + f.file);
+    ASSERT_GT(bytes.size(), 0u) << f.file;
 
     FontCheck check;
-    ALLEGRO_FONT* const font = load_checked_font(std::move(bytes), f.file, labels, check);
+    const MemoryFont font = load_checked_font(std::move(bytes), f.file, labels, check);
     EXPECT_EQ(check.fault, f.fault);
-    EXPECT_EQ(font != nullptr, f.fault == FontFault::none);
+    EXPECT_EQ(font.get() != nullptr, f.fault == FontFault::none);
     char text[240];
     describe_font_check(check, labels, text, sizeof text);
     if (f.fault == FontFault::none) {
@@ -56,7 +52,6 @@ TEST_P(MadeFontTest, IsDecidedForItsOwnReason) {
     }
     expect_in(f.width, check.glyph_width, "width");
     expect_in(f.height, check.glyph_height, "height");
-    al_destroy_font(font);
 }
 
 INSTANTIATE_TEST_SUITE_P(Fonts, MadeFontTest, testing::ValuesIn(made_fonts),

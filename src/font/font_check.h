@@ -7,6 +7,8 @@
 
 #include <cstddef>
 
+#include "cbutton.h"
+
 enum class FontFault {
     none,
     // The file (error: errno)
@@ -31,18 +33,17 @@ enum class FontFault {
     label_too_large,   // a label leaves its button
 };
 
-// The labels a font must serve: "Button #<n>" for n from first_number to last_number, each
-// centred on a button of button_width x button_height, at `size` as Allegro's
-// al_load_ttf_font takes it (negative: the real height of the glyphs, in pixels).
+// The labels a font must serve: label i, "Button #<i>", drawn centred on buttons[i] as
+// draw_cbutton draws it, for i from 0 to count - 1, at `size` as Allegro's al_load_ttf_font
+// takes it (negative: the real height of the glyphs, in pixels). The buttons stay the
+// caller's.
 struct LabelSpace {
     int size;
-    int button_width;
-    int button_height;
-    int first_number;
-    int last_number;
+    const CBUTTON* buttons;
+    int count;
 };
 
-// Pixels from the button's top-left corner; right and bottom are exclusive.
+// Pixels from a button's top-left corner; right and bottom are exclusive.
 struct InkBox {
     double left;
     double top;
@@ -62,7 +63,7 @@ struct FontCheck {
     long glyph_height = 0;
     int number = 0;       // the label at fault, for the label faults
     int line_height = 0;  // Allegro's al_get_font_line_height
-    InkBox ink{};         // where the labels' ink lies, all of them taken together
+    InkBox ink{};         // label_too_large: where the label's ink lies on its button
 };
 
 // More than any font for these labels needs (DejaVu Sans is 0.7 MiB), little enough to

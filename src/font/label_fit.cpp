@@ -1,7 +1,7 @@
 // Where draw_cbutton puts a label, taken from the same calls it makes: the line height for
 // the top, the text's width halved in whole pixels for the left (as al_draw_text centres),
 // and the text's dimensions for the ink.
-#include "label_fit.h"
+#include "font/label_fit.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -10,20 +10,22 @@
 
 namespace {
 
-void include(InkBox& all, const InkBox& box) {
-    if (all.right <= all.left) {
-        all = box;
-        return;
-    }
-    all.left = std::min(all.left, box.left);
-    all.top = std::min(all.top, box.top);
-    all.right = std::max(all.right, box.right);
-    all.bottom = std::max(all.bottom, box.bottom);
+bool inside(const InkBox& ink, const CBUTTON& button) {
+    return ink.left >= 0 && ink.top >= 0 && ink.right <= button.w && ink.bottom <= button.h;
 }
 
-bool inside(const InkBox& ink, const LabelSpace& space) {
-    return ink.left >= 0 && ink.top >= 0 && ink.right <= space.button_width &&
-           ink.bottom <= space.button_height;
+// Where the ink of `text` on a line of `line_height` px lies on `button`. Reckoned on a
+// button of its size at the origin, which gives the same: the corner is whole pixels, and
+// the placement's halves are exact in floats.
+InkBox ink_of(const ALLEGRO_FONT* font, const CBUTTON& button, int line_height, const char* text) {
+    const CBUTTON at_corner{0, 0, button.w, button.h};
+    const CBUTTON_LABEL_POS pos = place_cbutton_label(&at_corner, line_height);
+    int x = 0, y = 0, w = 0, h = 0;
+    al_get_text_dimensions(font, text, &x, &y, &w, &h);
+    const double left =
+        static_cast<double>(pos.x) - static_cast<double>(al_get_text_width(font, text) / 2) + x;
+    const double top = static_cast<double>(pos.y) + y;
+    return {left, top, left + w, top + h};
 }
 
 // The index of the first character of `text` whose ink does not follow the ink before it
@@ -66,11 +68,7 @@ FontCheck check_label_fit(const ALLEGRO_FONT* font, const LabelSpace& space) {
         check.fault = FontFault::no_line_height;
         return check;
     }
-    const CBUTTON button{0, 0, space.button_width, space.button_height};
-    const CBUTTON_LABEL_POS pos = place_cbutton_label(&button, check.line_height);
-
-    InkBox all{};
-    for (int n = space.first_number; n <= space.last_number; ++n) {
+    for (int n = 0; n < space.count; ++n) {
         char text[32];
         std::snprintf(text, sizeof text, cbutton_label_format, n);
         check.number = n;
@@ -82,20 +80,19 @@ FontCheck check_label_fit(const ALLEGRO_FONT* font, const LabelSpace& space) {
             check.before = text[before];
             return check;
         }
-        int x = 0, y = 0, w = 0, h = 0;
-        al_get_text_dimensions(font, text, &x, &y, &w, &h);
-        const double left =
-            static_cast<double>(pos.x) - static_cast<double>(al_get_text_width(font, text) / 2) + x;
-        const double top = static_cast<double>(pos.y) + y;
-        const InkBox ink{left, top, left + w, top + h};
-        if (!inside(ink, space)) {
+        const InkBox ink = ink_of(font, space.buttons[n], check.line_height, text);
+        if (!inside(ink, space.buttons[n])) {
             check.fault = FontFault::label_too_large;
             check.ink = ink;
             return check;
         }
-        include(all, ink);
     }
     check.number = 0;
-    check.ink = all;
     return check;
+}
+
+InkBox label_ink(const ALLEGRO_FONT* font, const CBUTTON& button, int number) {
+    char text[32];
+    std::snprintf(text, sizeof text, cbutton_label_format, number);
+    return ink_of(font, button, al_get_font_line_height(font), text);
 }

@@ -1,7 +1,7 @@
 // FreeType decides only what would crash, stall or blank Allegro 5.2's TrueType add-on: it
 // loads each label glyph with the add-on's own flags, takes the bitmap's size FreeType's
 // renderer will give it, and renders it as the add-on will.
-#include "font_check.h"
+#include "font/font_check.h"
 
 #include <ft2build.h>
 #include FT_FREETYPE_H
@@ -10,8 +10,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-
-#include "cbutton.h"
 
 namespace {
 
@@ -209,8 +207,9 @@ FontCheck check_font_data(const unsigned char* data, std::size_t size, const Lab
         return check;
     }
 
+    // Each character once, whichever labels it is in.
     bool checked[256] = {};
-    for (int n = space.first_number; n <= space.last_number; ++n) {
+    for (int n = 0; n < space.count; ++n) {
         char text[32];
         std::snprintf(text, sizeof text, cbutton_label_format, n);
         for (const char* c = text; *c != '\0'; ++c) {
@@ -234,6 +233,8 @@ void describe_font_check(const FontCheck& check, const LabelSpace& space, char* 
     char label[32];
     std::snprintf(label, sizeof label, cbutton_label_format, check.number);
     const int px = std::abs(space.size);
+    const CBUTTON* const button =
+        check.number >= 0 && check.number < space.count ? &space.buttons[check.number] : nullptr;
     switch (check.fault) {
         case FontFault::none:
             std::snprintf(text, size, "%s", "");
@@ -316,7 +317,7 @@ void describe_font_check(const FontCheck& check, const LabelSpace& space, char* 
                           "its \"%s\" would reach from (%.1f, %.1f) to (%.1f, %.1f), "
                           "outside a %d x %d button",
                           label, check.ink.left, check.ink.top, check.ink.right, check.ink.bottom,
-                          space.button_width, space.button_height);
+                          button != nullptr ? button->w : 0, button != nullptr ? button->h : 0);
             break;
     }
 }
