@@ -57,6 +57,7 @@ struct FontCase {
     FontEntry entry;     // how it is put there
     std::string target;  // what it copies or links to: a path, or a file in made_here()
     std::string says;    // words of the warning; empty: the labels are drawn in the font
+    bool sized_for_the_demo = false;  // a made font whose verdict holds for the demo's layout
 };
 
 void PrintTo(const FontCase& c, std::ostream* os) {
@@ -107,7 +108,8 @@ std::vector<FontCase> cases() {
 #ifdef MADE_FONTS
     for (const MadeFont& f : made_fonts) {
         all.push_back({made_font_name(f), true, FontEntry::copy,
-                       launch::build_dir() + "/test-fonts/" + f.file, f.says});
+                       launch::build_dir() + "/test-fonts/" + f.file, f.says,
+                       f.sized_for_the_demo});
     }
 #endif
     return all;
@@ -117,6 +119,7 @@ class FontTest : public WindowTest, public testing::WithParamInterface<FontCase>
 
 TEST_P(FontTest, RunsOnInTheFontOrTheBuiltInOne) {
     const FontCase& c = GetParam();
+    if (c.sized_for_the_demo && !layout_is_the_demos()) FAIL() << made_for_the_demo(c.name);
     ASSERT_FALSE(made_here().empty());
     RunOptions options;
     if (c.name == "unreadable" && geteuid() == 0) {

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "font/font_check.h"
+#include "layout.h"
 
 // Pixels from `least` to `most`; {0, 0}: any.
 struct PixelRange {
@@ -24,6 +25,9 @@ struct MadeFont {
     // the font stand where it does, on a limit or on either side of one.
     PixelRange width;
     PixelRange height;
+    // Made to the demo's sizes (labels reaching a 300 x 50 stair's or the 800 x 600 window's
+    // edges), so that its verdict holds for the demo's layout alone.
+    bool sized_for_the_demo = false;
 };
 
 constexpr PixelRange any{0, 0};
@@ -33,31 +37,38 @@ inline constexpr MadeFont made_fonts[] = {
     {"kerned.ttf", FontFault::none, "", any, any},
     // Each stair's label reaches from its button's left edge to its right, its '#' from the
     // top row to the bottom one.
-    {"edges.ttf", FontFault::none, "", any, {50, 50}},
+    {"edges.ttf", FontFault::none, "", any, {50, 50}, true},
     // The same, with one edge a pixel out: that pixel is drawn over the next button.
     {"past-left.ttf",
      FontFault::label_too_large,
      "\"Button #0\" would reach from (-1.0, 0.0)",
      any,
-     {50, 50}},
-    {"past-top.ttf", FontFault::label_too_large, "would reach from (0.0, -1.0)", any, {51, 51}},
+     {50, 50},
+     true},
+    {"past-top.ttf",
+     FontFault::label_too_large,
+     "would reach from (0.0, -1.0)",
+     any,
+     {51, 51},
+     true},
     {"past-right.ttf",
      FontFault::label_too_large,
      "to (301.0, 50.0), outside a 300 x 50 button",
      any,
-     {50, 50}},
-    {"past-bottom.ttf", FontFault::label_too_large, "to (300.0, 51.0)", any, {51, 51}},
+     {50, 50},
+     true},
+    {"past-bottom.ttf", FontFault::label_too_large, "to (300.0, 51.0)", any, {51, 51}, true},
     // Each stair's label reaches from its button's left edge to its right only with its
     // kerning and with the text's width halved in whole pixels, as Allegro centres it.
-    {"kerned-edges.ttf", FontFault::none, "", any, any},
+    {"kerned-edges.ttf", FontFault::none, "", any, any, true},
     // Its "Button #10" is far too wide for a stair, but reaches from its own button's left
     // edge to its right, the window's.
-    {"ten-fills-window.ttf", FontFault::none, "", any, any},
+    {"ten-fills-window.ttf", FontFault::none, "", any, any, true},
     // A pixel more: that pixel is drawn off the window.
     {"ten-past-window.ttf", FontFault::label_too_large,
      "\"Button #10\" would reach from (0.0, 294.0) to (801.0, 306.0), outside a 800 x 600 "
      "button",
-     any, any},
+     any, any, true},
     // The largest glyph a 256 px glyph page takes, either way: too large for a button.
     {"page-252-wide.ttf",
      FontFault::label_too_large,
@@ -118,7 +129,7 @@ inline constexpr MadeFont made_fonts[] = {
     {"zero-advances.ttf", FontFault::label_disordered, "\"Button #0\" would be garbled", any, any},
     // Its 'u' kerned into its wide 'B' as far as it may go: neither's middle lies in the
     // other's box.
-    {"tightly-kerned.ttf", FontFault::none, "", any, any},
+    {"tightly-kerned.ttf", FontFault::none, "", any, any, true},
     // A pixel further: the 'u' is drawn over the 'B', though not the 'B' over the 'u'.
     {"slightly-disordered.ttf", FontFault::label_disordered,
      "its 'u' would be drawn over or left of its 'B'", any, any},
@@ -144,6 +155,24 @@ inline constexpr MadeFont made_fonts[] = {
     // they are: one of 1.9 MB took 1.5 GB.
     {"compressed.woff", FontFault::not_sfnt, "it is a WOFF file", any, any},
 };
+
+// Whether src/layout.h still lays out what the fonts sized for the demo are made for: ten
+// 300 x 50 stairs stepping 50 px from the top-left, over an 800 x 600 window.
+inline bool layout_is_the_demos() {
+    if (total_button_count != 11) return false;
+    for (int i = 0; i < total_button_count; ++i) {
+        const CBUTTON b = layout_button(i);
+        const CBUTTON demo = i < 10 ? CBUTTON{50 * i, 50 * i, 300, 50} : CBUTTON{0, 0, 800, 600};
+        if (b.x != demo.x || b.y != demo.y || b.w != demo.w || b.h != demo.h) return false;
+    }
+    return true;
+}
+
+// Why a font sized for the demo cannot be judged under another layout.
+inline std::string made_for_the_demo(const std::string& file) {
+    return file + " is made for the demo's layout, and the layout in src/layout.h is not the " +
+           "demo's (tests/unit/layout_test.cpp says how it differs)";
+}
 
 // A test's name for the font: its file name without its extension, in underscores.
 inline std::string made_font_name(const char* file) {
