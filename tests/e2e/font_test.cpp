@@ -119,7 +119,7 @@ class FontTest : public WindowTest, public testing::WithParamInterface<FontCase>
 
 TEST_P(FontTest, RunsOnInTheFontOrTheBuiltInOne) {
     const FontCase& c = GetParam();
-    if (c.sized_for_the_demo && !layout_is_the_demos()) FAIL() << made_for_the_demo(c.name);
+    if (c.sized_for_the_demo && !layout_is_the_demos()) GTEST_SKIP() << made_for_the_demo(c.name);
     ASSERT_FALSE(made_here().empty());
     RunOptions options;
     if (c.name == "unreadable" && geteuid() == 0) {

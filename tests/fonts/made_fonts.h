@@ -168,7 +168,8 @@ inline bool layout_is_the_demos() {
     return true;
 }
 
-// Why a font sized for the demo cannot be judged under another layout.
+// Why a font sized for the demo cannot be judged under another layout, and its test is
+// skipped there: the layout's own test fails and says how the layout differs.
 inline std::string made_for_the_demo(const std::string& file) {
     return file + " is made for the demo's layout, and the layout in src/layout.h is not the " +
            "demo's (tests/unit/layout_test.cpp says how it differs)";

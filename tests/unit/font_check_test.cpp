@@ -194,7 +194,7 @@ void expect_ink(const InkBox& got, const InkBox& want) {
 TEST_P(EdgeFontTest, ReachesTheEdgesItIsMadeFor) {
     init_allegro_in_memory();
     const EdgeFont& f = GetParam();
-    if (!layout_is_the_demos()) FAIL() << made_for_the_demo(f.file);
+    if (!layout_is_the_demos()) GTEST_SKIP() << made_for_the_demo(f.file);
     FontCheck check;
     const MemoryFont font = load_checked_font(
         bytes_of(read_file(std::string(TEST_FONT_DIR "/") + f.file)), f.file, labels, check);
