@@ -9,7 +9,7 @@
 #include <string>
 
 #include "launch.h"
-#include "layout.h"
+#include "layout_points.h"
 #include "process.h"
 #include "virtual_display.h"
 #include "x_window.h"
@@ -84,7 +84,7 @@ TEST_F(CopyTest, BuiltFromTheGuideItEndsWithEightWhenTheServerDropsIt) {
     // The first button's middle: its line comes first.
     const CBUTTON first = layout_button(0);
     xdrive::click(*w, first.x + first.w / 2, first.y + first.h / 2);
-    EXPECT_EQ(copy.read_line(), "Button #1 clicked.");
+    EXPECT_EQ(copy.read_line(), layout_points::line_of(1));
 
     xdrive::drop_client(*w);
     EXPECT_EQ(copy.wait_exit(), status_display_lost) << copy.error_text();
