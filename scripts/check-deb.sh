@@ -30,7 +30,7 @@ if [ "$valid" -ne 0 ]; then
   echo "check-deb: desktop-file-validate refuses the desktop entry" >&2
   exit 1
 fi
-echo "check-deb: lintian finds nothing to say, desktop-file-validate nothing wrong in the desktop entry"
+echo "check-deb: lintian says nothing, desktop-file-validate finds no fault in the desktop entry"
 
 . scripts/debian-root.sh
 debian_work=$root/build/package/debian12
