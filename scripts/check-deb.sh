@@ -1,9 +1,10 @@
 #!/bin/sh
-# The Debian package where a user puts it: lintian and desktop-file-validate on it, then
-# installed with apt into a fresh minimal Debian 12, which must bring every library it
-# needs by itself; there the program is started as its desktop entry says and its man page
-# read (tests/deb); then it is removed, and must leave nothing behind. Whatever happens,
-# the Debian made for it is unmounted and removed. Needs root (debootstrap, chroot, mounts).
+# The Debian package where a user puts it: lintian (silent even at --pedantic) and
+# desktop-file-validate on it, then installed with apt into a fresh minimal Debian 12, which
+# must bring every library it needs by itself; there the program is started as its desktop
+# entry says and its man page read (tests/deb); then it is removed, and must leave nothing
+# behind. Whatever happens, the Debian made for it is unmounted and removed. Needs root
+# (debootstrap, chroot, mounts).
 #   sh scripts/check-deb.sh DEB
 set -eu
 root=$(cd "$(dirname "$0")/.." && pwd)
@@ -15,8 +16,10 @@ if [ "$(id -u)" -ne 0 ]; then
 fi
 sh scripts/setup.sh check-package
 
-echo "check-deb: lintian ${deb#"$root"/}"
-lintian --fail-on error --info "$deb"
+# Any tag at all fails, down to the informational and pedantic ones, which lintian shows
+# (and so counts) only when asked; --info explains each one found.
+echo "check-deb: lintian --display-info --pedantic ${deb#"$root"/}"
+lintian --display-info --pedantic --info --fail-on error,warning,info,pedantic "$deb"
 entry=$(mktemp -d)
 dpkg-deb --fsys-tarfile "$deb" | tar -xOf - ./usr/share/applications/buttons.desktop \
   >"$entry/buttons.desktop"
@@ -27,7 +30,7 @@ if [ "$valid" -ne 0 ]; then
   echo "check-deb: desktop-file-validate refuses the desktop entry" >&2
   exit 1
 fi
-echo "check-deb: lintian finds no error, desktop-file-validate nothing wrong in the desktop entry"
+echo "check-deb: lintian says nothing, desktop-file-validate finds no fault in the desktop entry"
 
 . scripts/debian-root.sh
 debian_work=$root/build/package/debian12

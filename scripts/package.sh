@@ -1,7 +1,7 @@
 #!/bin/sh
 # `make package`: the release files, written into build/packages/:
-#   buttons_VERSION_ARCH.deb             the Debian package (dpkg-deb, dependencies from
-#                                        dpkg-shlibdeps)
+#   buttons_VERSION_ARCH.deb             the Debian package (CPack's DEB generator,
+#                                        packaging/deb)
 #   buttons-VERSION-windows-x86_64.zip   buttons.exe with every DLL it loads, its font,
 #                                        a README and the licences
 #   buttons-VERSION-web.zip              the page's files, a README and the licences
@@ -36,28 +36,23 @@ MINGW_ALLEGRO=$(sh scripts/kit-dir.sh mingw)
 WASM_ALLEGRO=$(sh scripts/kit-dir.sh wasm)
 export MINGW_ALLEGRO WASM_ALLEGRO
 
-# The Debian package's program is built with Debian's own flags, all hardening included.
+# The Debian package's program is built with Debian's own flags, all hardening included, and
+# installed in the package's layout (packaging/deb).
 flags() {
   DEB_BUILD_MAINT_OPTIONS=hardening=+all dpkg-buildflags --get "$1"
 }
 linux=$work/linux
 cmake -S . -B "$linux" -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=OFF -DBUTTONS_TOOLS=OFF \
-  -DCMAKE_INSTALL_PREFIX=/usr -DCMAKE_C_FLAGS="$(flags CFLAGS) $(flags CPPFLAGS)" \
+  -DBUTTONS_DEB=ON -DCMAKE_INSTALL_PREFIX=/usr -DCMAKE_C_FLAGS="$(flags CFLAGS) $(flags CPPFLAGS)" \
   -DCMAKE_CXX_FLAGS="$(flags CXXFLAGS) $(flags CPPFLAGS)" \
   -DCMAKE_EXE_LINKER_FLAGS="$(flags LDFLAGS)" >"$work/linux-configure.log" 2>&1 || {
   cat "$work/linux-configure.log" >&2
   echo "package: configuring $linux failed" >&2
   exit 1
 }
-# The version is the project's (CMake's project()); the changelog's top entry must be
-# that version's, and gives the date every file is stamped with.
+# The version is the project's (CMake's project()), which the configure has held to the
+# changelog's top entry; that entry's date is the date every file is stamped with.
 version=$(sed -n 's/^CMAKE_PROJECT_VERSION:STATIC=//p' "$linux/CMakeCache.txt")
-changelog_version=$(dpkg-parsechangelog -l packaging/changelog -S Version)
-if [ "$version" != "$changelog_version" ]; then
-  echo "package: the project is version $version, but packaging/changelog's top entry is" \
-    "$changelog_version; add an entry for $version" >&2
-  exit 1
-fi
 SOURCE_DATE_EPOCH=$(dpkg-parsechangelog -l packaging/changelog -S Timestamp)
 export SOURCE_DATE_EPOCH
 release=$work/release.env
@@ -85,59 +80,17 @@ wrote() {
 
 deb() {
   cmake --build "$linux" -j "$jobs"
-  # Laid out as Debian's tools expect: the package's files in debian/buttons beside a
-  # debian/control that names it.
+  # cpack writes its folders and archive members with the umask it runs under: Debian's.
   rm -rf "$work/deb"
-  mkdir -p "$work/deb/debian"
-  printf 'Source: buttons\n\nPackage: buttons\nArchitecture: any\n' >"$work/deb/debian/control"
-  stage=$work/deb/debian/buttons
-  DESTDIR=$stage cmake --install "$linux" >/dev/null
-  mkdir "$stage/DEBIAN"
-  # Stripped as Debian's tools strip a program.
-  strip --remove-section=.comment --remove-section=.note "$stage/usr/bin/buttons"
-  # Debian has the font in a package of its own: the package depends on it and links to
-  # its file rather than carrying a copy.
-  font=$(sed -n 's/^LABEL_FONT:FILEPATH=//p' "$linux/CMakeCache.txt")
-  font_package=$( (dpkg -S "$(realpath -e "$font")" 2>/dev/null || true) | sed 's/:.*//')
-  if [ -z "$font_package" ]; then
-    echo "package: the label font, DejaVu Sans, comes from no Debian package here" \
-      "(found: ${font:-none}); install fonts-dejavu-core" >&2
-    exit 1
-  fi
-  ln -sf "$(realpath -m --relative-to=/usr/share/buttons "$font")" \
-    "$stage/usr/share/buttons/verdana.ttf"
-  doc=$stage/usr/share/doc/buttons
-  # Debian's layout: compressed man page and changelog, one copyright file for all.
-  gzip -9n "$stage/usr/share/man/man1/buttons.1"
-  gzip -9n <packaging/changelog >"$doc/changelog.gz"
-  {
-    cat packaging/deb/copyright.head
-    sed -e 's/^$/./' -e 's/^/ /' LICENSE
-  } >"$doc/copyright"
-  rm "$doc/LICENSE" "$doc/DejaVu.txt"
-  normalise "$stage"
-
-  # The libraries the program links, as the Debian packages that provide them.
-  depends=$(cd "$work/deb" && dpkg-shlibdeps -O -edebian/buttons/usr/bin/buttons |
-    sed -n 's/^shlibs:Depends=//p')
-  [ -n "$depends" ] || {
-    echo "package: dpkg-shlibdeps found no dependencies of buttons" >&2
+  (umask 022 && cpack --config "$linux/CPackConfig.cmake" -B "$work/deb") \
+    >"$work/deb.log" 2>&1 || {
+    cat "$work/deb.log" >&2
+    echo "package: cpack failed to make the Debian package" >&2
     exit 1
   }
-  depends="$depends, $font_package"
-  arch=$(dpkg --print-architecture)
-  # As dpkg-gencontrol counts it: a KiB for every KiB begun of each file, and one for each
-  # folder and link.
-  size=$(find "$stage" -path "$stage/DEBIAN" -prune -o -type f -printf '%s\n' |
-    awk '{ k += int(($1 + 1023) / 1024) } END { print k }')
-  size=$((size + $(find "$stage" -path "$stage/DEBIAN" -prune -o ! -type f -print | wc -l)))
-  (cd "$stage" && find usr -type f | LC_ALL=C sort | xargs md5sum) >"$stage/DEBIAN/md5sums"
-  sed -e "s/@VERSION@/$version/" -e "s/@ARCH@/$arch/" -e "s/@INSTALLED_SIZE@/$size/" \
-    -e "s/@DEPENDS@/$depends/" packaging/deb/control.in >"$stage/DEBIAN/control"
-  normalise "$stage/DEBIAN"
-  deb=$out/buttons_${version}_$arch.deb
+  deb=$out/buttons_${version}_$(dpkg --print-architecture).deb
   rm -f "$out"/buttons_*.deb
-  dpkg-deb --root-owner-group -Zxz --build "$stage" "$deb" >/dev/null
+  mv "$work/deb/${deb##*/}" "$deb"
   wrote deb "$deb"
 }
 

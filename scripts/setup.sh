@@ -5,10 +5,11 @@
 # with "format" clang-format, with "clang" the clang compiler, with "windows" MinGW-w64 and
 # Wine, with "debian13" debootstrap, with "web" Emscripten, Chromium, Firefox ESR, fontTools
 # and node with the node packages of package-lock.json, with "kits-mingw" and "kits-wasm"
-# what scripts/kits.sh builds each kit with, with "package" dpkg's tools for the
-# release files, with "check-package" also what checks them (lintian, desktop-file-utils,
-# unzip, debootstrap). Does nothing (and asks for nothing) when all is present. Off Debian
-# it installs nothing: it names what the profile needs and lacks.
+# what scripts/kits.sh builds each kit with, with "package" dpkg's tools and file (which
+# CPack's DEB generator runs) for the release files, with "check-package" also what checks
+# them (lintian, desktop-file-utils, unzip, debootstrap). Does nothing (and asks for
+# nothing) when all is present. Off Debian it installs nothing: it names what the profile
+# needs and lacks.
 # apt's own output goes to build/setup.log, shown only when a step fails; the install
 # shows its progress.
 set -eu
@@ -31,8 +32,8 @@ case "${1:-}" in
   kits-mingw) packages="$packages g++-mingw-w64-x86-64-posix patch" ;;
   kits-wasm) packages="$packages emscripten patch" ;;
   debian13) packages="$packages debootstrap git" ;;
-  package) packages="$packages dpkg-dev" ;;
-  check-package) packages="$packages dpkg-dev lintian desktop-file-utils unzip debootstrap" ;;
+  package) packages="$packages dpkg-dev file" ;;
+  check-package) packages="$packages dpkg-dev file lintian desktop-file-utils unzip debootstrap" ;;
   web)
     packages="$packages emscripten chromium firefox-esr python3-fonttools"
     # Any node 18 or later serves; Debian's comes only where none is installed, as its npm
@@ -78,9 +79,9 @@ if ! command -v dpkg-query >/dev/null 2>&1 || ! command -v apt-get >/dev/null 2>
     kits-mingw) needs="$needs cmd:x86_64-w64-mingw32-g++-posix cmd:patch cmd:curl" ;;
     kits-wasm) needs="$needs cmd:emcc cmd:patch cmd:curl" ;;
     debian13) needs="$needs cmd:debootstrap cmd:git" ;;
-    package) needs="$needs cmd:dpkg-deb cmd:dpkg-shlibdeps" ;;
-    check-package) needs="$needs cmd:dpkg-deb cmd:dpkg-shlibdeps cmd:lintian
-      cmd:desktop-file-validate cmd:unzip cmd:debootstrap" ;;
+    package) needs="$needs cmd:dpkg-shlibdeps cmd:dpkg-parsechangelog cmd:file" ;;
+    check-package) needs="$needs cmd:dpkg-shlibdeps cmd:dpkg-parsechangelog cmd:file
+      cmd:dpkg-deb cmd:lintian cmd:desktop-file-validate cmd:unzip cmd:debootstrap" ;;
     web) needs="$needs cmd:emcc cmd:chromium cmd:firefox-esr cmd:Xvfb cmd:node cmd:npm" ;;
   esac
   absent=""
