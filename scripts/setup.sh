@@ -2,7 +2,8 @@
 # Installs from Debian's packages whatever the build and the tests need and this machine
 # lacks; with "test" also the tiling window managers and the keymap tool the window tests
 # run the program under; with "bench" also what the benchmark's profile needs, with "memcheck" valgrind,
-# with "format" clang-format, with "clang" the clang compiler, with "windows" MinGW-w64 and
+# with "format" clang-format, with "lint" shellcheck, clang-format and clang-tidy, with
+# "clang" the clang compiler, with "windows" MinGW-w64 and
 # Wine, with "debian13" debootstrap, with "web" Emscripten, Chromium, Firefox ESR, fontTools
 # and node with the node packages of package-lock.json, with "kits-mingw" and "kits-wasm"
 # what scripts/kits.sh builds each kit with, with "package" dpkg's tools for the
@@ -26,6 +27,7 @@ case "${1:-}" in
   bench) packages="$packages linux-perf" ;;
   memcheck) packages="$packages valgrind" ;;
   format) packages="$packages clang-format" ;;
+  lint) packages="$packages shellcheck clang-format clang-tidy" ;;
   clang) packages="$packages clang" ;;
   windows) packages="$packages g++-mingw-w64-x86-64-posix wine wine64 xauth" ;;
   kits-mingw) packages="$packages g++-mingw-w64-x86-64-posix patch" ;;
@@ -73,6 +75,7 @@ if ! command -v dpkg-query >/dev/null 2>&1 || ! command -v apt-get >/dev/null 2>
     bench) needs="$needs $tools cmd:perf" ;;
     memcheck) needs="$needs $tools cmd:valgrind" ;;
     format) needs="$needs cmd:clang-format" ;;
+    lint) needs="$needs cmd:shellcheck cmd:clang-format cmd:clang-tidy" ;;
     clang) needs="$needs cmd:clang++" ;;
     windows) needs="$needs pc:gtest $tools cmd:x86_64-w64-mingw32-g++-posix cmd:wine cmd:xvfb-run" ;;
     kits-mingw) needs="$needs cmd:x86_64-w64-mingw32-g++-posix cmd:patch cmd:curl" ;;
