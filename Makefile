@@ -2,12 +2,11 @@
 # Each sets up what is missing first (Debian packages, the CMake build tree). The builds
 # are CMakePresets.json's presets, which `cmake --workflow --preset NAME` runs without make.
 
-# The default and sanitize presets' folders.
+# The folders of the default and sanitize presets.
 BUILD_DIR := build
+SANITIZE_DIR := build-sanitize
 JOBS := $(shell nproc 2>/dev/null || echo 2)
 MAKEFLAGS += --no-print-directory
-
-SANITIZE_DIR := build-sanitize
 
 .PHONY: all setup configure build run test test-sanitize memcheck check-windows check-clang \
   check-debian13 kits kit-mingw kit-wasm web check-web package check-package bench bench-web \
@@ -152,7 +151,7 @@ help:
 	@echo "make kit-wasm:       the WebAssembly kit alone, into build-kits/wasm"
 	@echo "make package:        writes the .deb, the Windows zip and the web zip into build/packages/"
 	@echo "make check-package:  each of the three proved where a user puts it (the .deb's check as root)"
-	@echo "make lint:           shellcheck on the scripts, clang-format and clang-tidy (.clang-tidy) on the sources"
+	@echo "make lint:           shellcheck on every script, clang-format on every C++ file, clang-tidy on src/"
 	@echo "make format:         formats the sources with clang-format"
 	@echo "make clean:          removes build/, build-kits/ and the other build folders"
 	@echo "make setup:          only installs the Debian packages the build and the tests need"
