@@ -1,15 +1,16 @@
 # The project's face: `make run`, `make test`, `make build`, `make bench`.
-# Each sets up what is missing first (Debian packages, the CMake build tree).
+# Each sets up what is missing first (Debian packages, the CMake build tree). The builds
+# are CMakePresets.json's presets, which `cmake --workflow --preset NAME` runs without make.
 
+# The folders of the default and sanitize presets.
 BUILD_DIR := build
+SANITIZE_DIR := build-sanitize
 JOBS := $(shell nproc 2>/dev/null || echo 2)
 MAKEFLAGS += --no-print-directory
 
-SANITIZE_DIR := build-sanitize
-
 .PHONY: all setup configure build run test test-user test-sanitize memcheck check-windows \
   check-clang check-debian13 kits kit-mingw kit-wasm web check-web package check-package bench \
-  bench-web format clean help
+  bench-web lint format clean help
 
 all: build
 
@@ -22,19 +23,21 @@ test: PROFILE = test
 test-user: PROFILE = test
 memcheck: PROFILE = memcheck
 bench: PROFILE = bench
+check-clang: PROFILE = clang
+lint: PROFILE = lint
 check-debian13: PROFILE = debian13
 
 configure: setup
 	@if test -f $(BUILD_DIR)/CMakeCache.txt; then \
-	  cmake -S . -B $(BUILD_DIR) -DBUTTONS_TOOLS=AUTO -DBUILD_TESTING=ON >/dev/null; \
+	  cmake --preset default >/dev/null; \
 	else \
-	  cmake -S . -B $(BUILD_DIR) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DBUTTONS_TOOLS=AUTO -DBUILD_TESTING=ON; \
+	  cmake --preset default; \
 	fi
 
 # A build with nothing to do says nothing: the "Built target" lines are left out, what
 # is compiled and linked is shown. The status is the build's, not the filter's.
 build: configure
-	@{ status=$$( { { cmake --build $(BUILD_DIR) -j $(JOBS) 2>&1; echo $$? >&3; } | \
+	@{ status=$$( { { cmake --build --preset default -j $(JOBS) 2>&1; echo $$? >&3; } | \
 	  grep --line-buffered -v '^\[ *[0-9]*%\] Built target ' >&4; } 3>&1); } 4>&1; \
 	  exit $$status
 
@@ -42,18 +45,19 @@ run: build
 	@sh scripts/run.sh
 
 test: build
-	@ctest --test-dir $(BUILD_DIR) --output-on-failure --no-tests=error -j $(JOBS)
+	@ctest --preset default -j $(JOBS)
 
 # The same tests as an unprivileged user with a supplementary group, which the script makes
 # (root only), on a copy of the tree that user builds.
 test-user: setup
 	@JOBS=$(JOBS) sh scripts/test-user.sh
 
-# The same tests on a tree built with AddressSanitizer and UndefinedBehaviorSanitizer.
+# The same tests on a tree built with AddressSanitizer and UndefinedBehaviorSanitizer, the
+# window tests against the program built so.
 test-sanitize: setup
-	@test -f $(SANITIZE_DIR)/CMakeCache.txt || cmake -S . -B $(SANITIZE_DIR) -DCMAKE_BUILD_TYPE=Debug -DBUTTONS_SANITIZE=ON
-	@cmake --build $(SANITIZE_DIR) -j $(JOBS)
-	@JOBS=$(JOBS) sh scripts/test-sanitize.sh $(SANITIZE_DIR)
+	@test -f $(SANITIZE_DIR)/CMakeCache.txt || cmake --preset sanitize
+	@cmake --build --preset sanitize -j $(JOBS)
+	@ctest --preset sanitize -j $(JOBS)
 
 # The program under valgrind's memcheck: a few clicks and Escape on a virtual display.
 memcheck: build
@@ -79,7 +83,10 @@ check-windows: build
 
 # Everything built with clang, warnings as errors, and its unit tests.
 check-clang: setup
-	@JOBS=$(JOBS) sh scripts/check-clang.sh
+	@echo "check-clang: $$(clang++ --version | head -n 1)"
+	@cmake --preset clang >/dev/null
+	@cmake --build --preset clang -j $(JOBS)
+	@ctest --preset clang -j $(JOBS)
 
 # The README's test command and the clang check in a minimal Debian 13 made for it (root only).
 check-debian13: setup
@@ -105,20 +112,31 @@ package:
 check-package: build
 	@JOBS=$(JOBS) sh scripts/check-package.sh
 
+# BENCH_ROUNDS and BENCH_SOAK (seconds) change the benchmark's length.
 bench: build
-	@sh scripts/bench.sh
+	@cd $(BUILD_DIR) && ./bench --rounds "$${BENCH_ROUNDS:-5}" --soak "$${BENCH_SOAK:-60}"
 
-# The page measured in headless Chromium beside a floor page (docs/benchmark.md).
+# The page measured in headless Chromium beside a floor page (docs/benchmark.md): built on
+# the kit's Allegro without the per-draw glGetError (build-web/) and on Allegro as released
+# (build-web-released/). BENCH_ROUNDS changes the rounds.
 bench-web:
-	@JOBS=$(JOBS) sh scripts/bench-web.sh
+	@sh scripts/setup.sh web
+	@TARGETS=layout_json JOBS=$(JOBS) sh scripts/web.sh build build-web
+	@JOBS=$(JOBS) sh scripts/web.sh build build-web-released released
+	@node tools/web/bench.js --page build-web --released build-web-released \
+	  --rounds "$${BENCH_ROUNDS:-5}"
+
+# shellcheck on the scripts, clang-format on the C++ files, clang-tidy on src/.
+lint: configure
+	@JOBS=$(JOBS) sh scripts/lint.sh $(BUILD_DIR)
 
 format:
 	@sh scripts/setup.sh format
 	@clang-format -i $$(git ls-files "*.cpp" "*.h")
 
 clean:
-	@sh scripts/clean.sh $(BUILD_DIR) $(SANITIZE_DIR) build-windows build-clang build-debian13 \
-	  build-web build-web-* build-kits
+	@sh scripts/clean.sh $(BUILD_DIR) $(SANITIZE_DIR) build-release build-windows build-clang \
+	  build-debian13 build-web build-web-* build-kits
 
 # One line for each target; a new target gets its line here.
 help:
@@ -140,6 +158,7 @@ help:
 	@echo "make kit-wasm:       the WebAssembly kit alone, into build-kits/wasm"
 	@echo "make package:        writes the .deb, the Windows zip and the web zip into build/packages/"
 	@echo "make check-package:  each of the three proved where a user puts it (the .deb's check as root)"
+	@echo "make lint:           shellcheck on every script, clang-format on every C++ file, clang-tidy on src/"
 	@echo "make format:         formats the sources with clang-format"
 	@echo "make clean:          removes build/, build-kits/ and the other build folders"
 	@echo "make setup:          only installs the Debian packages the build and the tests need"

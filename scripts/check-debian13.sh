@@ -23,5 +23,5 @@ debian_root_make check-debian13 trixie "$root/build/debian13.log"
 mkdir -p "$debian_root/buttons"
 git ls-files -z | tar --null -T - -cf - | tar -xf - -C "$debian_root/buttons"
 
-echo "check-debian13: in it, as on a fresh machine: sh scripts/setup.sh && make test, then make check-clang"
-debian_root_run 'cd /buttons && sh scripts/setup.sh && make test && make check-clang'
+echo "check-debian13: in it, as on a fresh machine: sh scripts/setup.sh test && make test, then make check-clang"
+debian_root_run 'cd /buttons && sh scripts/setup.sh test && make test && make check-clang'

@@ -4,6 +4,8 @@
 # Windows zip under a fresh Wine prefix (check-windows-zip.sh), the web zip behind a
 # static server (check-web-zip.sh). Then a copy of this tree in another folder, built from
 # nothing, must make the same bytes.
+# deb, windows and web come from the release.env that package.sh writes.
+# shellcheck disable=SC2154
 set -eu
 root=$(cd "$(dirname "$0")/.." && pwd)
 cd "$root"

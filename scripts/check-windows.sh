@@ -19,10 +19,10 @@ esac
 sh scripts/setup.sh windows
 kit=$(sh scripts/kit-dir.sh mingw)
 
+# The mingw preset, whose folder this is, takes its kit from MINGW_ALLEGRO.
 out=build-windows
-cmake -S . -B "$out" -DCMAKE_TOOLCHAIN_FILE="$kit/toolchain-mingw64.cmake" \
-  -DCMAKE_BUILD_TYPE=RelWithDebInfo -DBUILD_TESTING=OFF >/dev/null
-cmake --build "$out" -j "${JOBS:-2}"
+MINGW_ALLEGRO=$kit cmake --preset mingw >/dev/null
+cmake --build --preset mingw -j "${JOBS:-2}"
 
 # What buttons.exe loads: the kit's Allegro and the posix-thread MinGW runtime.
 cc=x86_64-w64-mingw32-g++-posix

@@ -3,7 +3,7 @@
 # `make check-debian13` can leave the host's /dev, /proc or /sys mounted inside its folder;
 # those are unmounted first (as root) or, failing that, the folder is left alone.
 set -u
-cd "$(dirname "$0")/.."
+cd "$(dirname "$0")/.." || exit 1
 
 # Mount points at or under $1, deepest first; mountinfo escapes spaces as \040.
 mounts_under() {

@@ -1,3 +1,6 @@
+# shellcheck shell=sh
+# The caller sets debian_work and debian_root, which shellcheck cannot see.
+# shellcheck disable=SC2154
 # Sourced, in the project's root, by the checks that make a minimal Debian with
 # debootstrap and work inside it (check-debian13.sh, check-deb.sh): the mirror, the root
 # and its mounts, runs that an interrupt ends whole, and a clean-up that happens whatever

@@ -131,5 +131,7 @@ archive() { # library
   echo "$kept"
 }
 
+# The pinned libraries' names, one word each.
+# shellcheck disable=SC2046
 [ $# -gt 0 ] || set -- $(awk '!/^#/ && NF { print $1 }' "$pins")
 for lib in "$@"; do archive "$lib"; done

@@ -257,7 +257,7 @@ build_kit() { # kit
   rm -rf "$new"
   "assemble_$kit" "$new"
   echo "$kit_stamp" >"$new/.stamp"
-  rm -rf "$out/$kit"
+  rm -rf "${out:?}/$kit"
   mv "$new" "$out/$kit"
   say "the $kit kit is in build-kits/$kit"
 }

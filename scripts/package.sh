@@ -42,8 +42,8 @@ flags() {
   DEB_BUILD_MAINT_OPTIONS=hardening=+all dpkg-buildflags --get "$1"
 }
 linux=$work/linux
-cmake -S . -B "$linux" -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=OFF -DBUTTONS_TOOLS=OFF \
-  -DBUTTONS_DEB=ON -DCMAKE_INSTALL_PREFIX=/usr -DCMAKE_C_FLAGS="$(flags CFLAGS) $(flags CPPFLAGS)" \
+cmake --preset release -B "$linux" -DBUILD_TESTING=OFF -DBUTTONS_TOOLS=OFF -DBUTTONS_DEB=ON \
+  -DCMAKE_INSTALL_PREFIX=/usr -DCMAKE_C_FLAGS="$(flags CFLAGS) $(flags CPPFLAGS)" \
   -DCMAKE_CXX_FLAGS="$(flags CXXFLAGS) $(flags CPPFLAGS)" \
   -DCMAKE_EXE_LINKER_FLAGS="$(flags LDFLAGS)" >"$work/linux-configure.log" 2>&1 || {
   cat "$work/linux-configure.log" >&2

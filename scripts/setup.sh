@@ -1,17 +1,18 @@
 #!/bin/sh
 # Installs from Debian's packages whatever the build and the tests need and this machine
 # lacks; with "test" also the tiling window managers and the keymap tool the window tests
-# run the program under; with "bench" also what the benchmark's profile needs, with "memcheck" valgrind,
-# with "format" clang-format, with "clang" the clang compiler, with "windows" MinGW-w64 and
-# Wine, with "debian13" debootstrap, with "web" Emscripten, Chromium, Firefox ESR, fontTools
+# run the program under; with "bench" also what the benchmark's profile needs, with
+# "memcheck" valgrind, with "format" clang-format, with "lint" shellcheck, clang-format and
+# clang-tidy, with "clang" the clang compiler, with "windows" MinGW-w64 and Wine, with
+# "debian13" debootstrap, with "web" Emscripten, Chromium, Firefox ESR, fontTools
 # and node with the node packages of package-lock.json, with "kits-mingw" and "kits-wasm"
 # what scripts/kits.sh builds each kit with, with "package" dpkg's tools and file (which
 # CPack's DEB generator runs) for the release files, with "check-package" also what checks
 # them (lintian, desktop-file-utils, unzip, debootstrap). Does nothing (and asks for
 # nothing) when all is present. Off Debian it installs nothing: it names what the profile
 # needs and lacks.
-# apt's own output goes to build/setup.log, shown only when a step fails; the install
-# shows its progress.
+# apt runs non-interactively; its own output goes to build/setup.log, shown only when a step
+# fails, and the install shows its progress as it comes.
 set -eu
 cd "$(dirname "$0")/.."
 
@@ -27,6 +28,7 @@ case "${1:-}" in
   bench) packages="$packages linux-perf" ;;
   memcheck) packages="$packages valgrind" ;;
   format) packages="$packages clang-format" ;;
+  lint) packages="$packages shellcheck clang-format clang-tidy" ;;
   clang) packages="$packages clang" ;;
   windows) packages="$packages g++-mingw-w64-x86-64-posix wine wine64 xauth" ;;
   kits-mingw) packages="$packages g++-mingw-w64-x86-64-posix patch" ;;
@@ -74,6 +76,7 @@ if ! command -v dpkg-query >/dev/null 2>&1 || ! command -v apt-get >/dev/null 2>
     bench) needs="$needs $tools cmd:perf" ;;
     memcheck) needs="$needs $tools cmd:valgrind" ;;
     format) needs="$needs cmd:clang-format" ;;
+    lint) needs="$needs cmd:shellcheck cmd:clang-format cmd:clang-tidy" ;;
     clang) needs="$needs cmd:clang++" ;;
     windows) needs="$needs pc:gtest $tools cmd:x86_64-w64-mingw32-g++-posix cmd:wine cmd:xvfb-run" ;;
     kits-mingw) needs="$needs cmd:x86_64-w64-mingw32-g++-posix cmd:patch cmd:curl" ;;
@@ -144,30 +147,8 @@ step() {
 
 # env carries the frontend through sudo, which would drop it from the environment.
 apt="$as_root env DEBIAN_FRONTEND=noninteractive apt-get"
-# apt's own progress (APT::Status-Fd, its lines mixed into its output here), shown as one
-# line at each tenth of the download and of the install; everything else goes to the log.
-# shellcheck disable=SC2016
-progress='
-  /^(dl|pm)status:/ {
-    split($0, field, ":")
-    phase = $0 ~ /^dl/ ? "downloading" : "installing"
-    tenth = int(field[3] / 10)
-    if (phase != shown || tenth > last) {
-      printf "setup:   %s, %d %%\n", phase, tenth * 10
-      fflush()
-      shown = phase
-      last = tenth
-    }
-    next
-  }
-  /Waiting for cache lock/ && !waiting {
-    print "setup:   waiting for another apt or dpkg to finish"
-    fflush()
-    waiting = 1
-  }
-  { print >> logfile }
-'
-# Installs the missing packages, with apt's output in the log and its progress on screen.
+# Installs the missing packages, with apt's output in the log and its progress on screen
+# (scripts/apt-progress.sh, from apt's status lines mixed into its output).
 install_missing() {
   echo "setup: installing$missing"
   echo "setup: this takes a minute or two (apt's output: $log)"
@@ -175,7 +156,7 @@ install_missing() {
   # shellcheck disable=SC2086
   { status=$( { { code=0; $apt install -y -q --no-install-recommends -o DPkg::Lock::Timeout=600 \
       -o APT::Status-Fd=1 $missing 2>&1 || code=$?; echo "$code" >&3; } |
-      awk -v logfile="$log" "$progress" >&4; } 3>&1); } 4>&1
+      sh scripts/apt-progress.sh "$log" >&4; } 3>&1); } 4>&1
   if [ "$status" -ne 0 ]; then
     cat "$log" >&2
     echo "setup: installing failed; apt's output is above and in $log" >&2

@@ -26,9 +26,10 @@ build() {
   # Debian's acorn only here; only the kit's pkg-config files may be found, not the host's.
   export NODE_PATH=/usr/share/nodejs${NODE_PATH:+:$NODE_PATH}
   export PKG_CONFIG_LIBDIR=$kit/prefix/lib/pkgconfig
+  # The web preset, in a folder of the caller's; it takes its kit from WASM_ALLEGRO.
   mkdir -p "$out"
-  emcmake cmake -S . -B "$out" -DCMAKE_BUILD_TYPE=Release -DCMAKE_FIND_ROOT_PATH="$kit/prefix" \
-    -DBUTTONS_WEB_ALLEGRO_LIBRARY="$allegro" >"$out/configure.log" 2>&1 || {
+  WASM_ALLEGRO=$kit cmake --preset web -B "$out" -DBUTTONS_WEB_ALLEGRO_LIBRARY="$allegro" \
+    >"$out/configure.log" 2>&1 || {
     cat "$out/configure.log" >&2
     echo "web: configuring $out failed; the output is above and in $out/configure.log" >&2
     exit 1

@@ -22,8 +22,9 @@ InkBox ink_of(const ALLEGRO_FONT* font, const CBUTTON& button, int line_height, 
     const CBUTTON_LABEL_POS pos = place_cbutton_label(&at_corner, line_height);
     int x = 0, y = 0, w = 0, h = 0;
     al_get_text_dimensions(font, text, &x, &y, &w, &h);
-    const double left =
-        static_cast<double>(pos.x) - static_cast<double>(al_get_text_width(font, text) / 2) + x;
+    // Allegro centres a label by its width's integer half, which keeps a whole x whole.
+    const int half_width = al_get_text_width(font, text) / 2;
+    const double left = static_cast<double>(pos.x) - half_width + x;
     const double top = static_cast<double>(pos.y) + y;
     return {left, top, left + w, top + h};
 }

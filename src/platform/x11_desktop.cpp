@@ -8,6 +8,7 @@
 #include <X11/Xlib.h>
 #include <allegro5/allegro_x.h>
 
+#include <cstddef>
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
@@ -61,7 +62,8 @@ std::vector<unsigned long> read_keymap(Display* connection) {
     KeySym* const symbols =
         XGetKeyboardMapping(connection, static_cast<KeyCode>(first), last - first + 1, &per_key);
     if (symbols == nullptr) return {};
-    std::vector<unsigned long> keymap(symbols, symbols + (last - first + 1) * per_key);
+    const std::ptrdiff_t count = static_cast<std::ptrdiff_t>(last - first + 1) * per_key;
+    std::vector<unsigned long> keymap(symbols, symbols + count);
     XFree(symbols);
     keymap.push_back(static_cast<unsigned long>(per_key));
     return keymap;

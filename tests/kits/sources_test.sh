@@ -92,7 +92,7 @@ passed=0 failed=0
 check() { # description folder mirror kept status line kept-after
   what=$1
   fill "$tmp/folder" "$2"
-  rm -rf "$mirror"/*
+  rm -rf "${mirror:?}"/*
   case $3 in
     down) url=http://127.0.0.1:$closed_port ;;
     unset) url="" ;;
