@@ -9,9 +9,8 @@
 # mismatch, and retry a refused connection for minutes.
 cmake_minimum_required(VERSION 3.25)
 
-# A failure is the one line its arguments make, with the status that stops the build.
-function(fail)
-  string(CONCAT line ${ARGV})
+# A failure is one line, with the status that stops the build.
+function(fail line)
   message(NOTICE "kits: ${line}")
   message(FATAL_ERROR)
 endfunction()
@@ -129,8 +128,8 @@ if(EXISTS ${part})
 endif()
 if(size EQUAL 0)
   file(REMOVE ${part})
-  fail("${NAME}: not in ${folder}, and not to be had from ${where}; put it in that folder, "
-    "or name another with BUTTONS_SOURCES, or a mirror with BUTTONS_SOURCES_URL")
+  fail("${NAME}: not in ${folder}, and not to be had from ${where}; put it in that folder, \
+or name another with BUTTONS_SOURCES, or a mirror with BUTTONS_SOURCES_URL")
 endif()
 check_hash(${part} "from ${where}" right)
 if(NOT right)
