@@ -64,7 +64,7 @@ kit-wasm: KIT_TARGETS = kit-wasm
 kits kit-mingw kit-wasm:
 	@$(if $(filter kit-mingw,$(KIT_TARGETS)),sh scripts/setup.sh kits-mingw)
 	@$(if $(filter kit-wasm,$(KIT_TARGETS)),sh scripts/setup.sh kits-wasm)
-	@test -f $(KITS_DIR)/CMakeCache.txt || cmake -S kits -B $(KITS_DIR) >/dev/null
+	@cmake -S kits -B $(KITS_DIR) -DBUTTONS_KITS_JOBS=$(JOBS) >/dev/null
 	@cmake --build $(KITS_DIR) -j $(JOBS) --target $(KIT_TARGETS)
 
 # The kit a cross build uses: the one MINGW_ALLEGRO or WASM_ALLEGRO names, as it is, else
