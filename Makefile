@@ -61,11 +61,14 @@ KITS_DIR := build-kits
 kits: KIT_TARGETS = kit-mingw kit-wasm
 kit-mingw: KIT_TARGETS = kit-mingw
 kit-wasm: KIT_TARGETS = kit-wasm
+# One configure or build of the superbuild at a time (make -j, or two makes at once).
+KITS_LOCK := $(if $(shell command -v flock),flock $(KITS_DIR)/.lock)
 kits kit-mingw kit-wasm:
 	@$(if $(filter kit-mingw,$(KIT_TARGETS)),sh scripts/setup.sh kits-mingw)
 	@$(if $(filter kit-wasm,$(KIT_TARGETS)),sh scripts/setup.sh kits-wasm)
-	@cmake -S kits -B $(KITS_DIR) -DBUTTONS_KITS_JOBS=$(JOBS) >/dev/null
-	@cmake --build $(KITS_DIR) -j $(JOBS) --target $(KIT_TARGETS)
+	@mkdir -p $(KITS_DIR)
+	@$(KITS_LOCK) cmake -S kits -B $(KITS_DIR) -DBUTTONS_KITS_JOBS=$(JOBS) >/dev/null
+	@$(KITS_LOCK) cmake --build $(KITS_DIR) -j $(JOBS) --target $(KIT_TARGETS)
 
 # The kit a cross build uses: the one MINGW_ALLEGRO or WASM_ALLEGRO names, as it is, else
 # the one in build-kits/, built first when it is missing or stale.
