@@ -64,21 +64,30 @@ memcheck: build
 	@cd $(BUILD_DIR) && ./demo --memcheck
 
 # The Allegro kits of the cross builds, in build-kits/, from the pinned archives of
-# kits/sources.txt (BUTTONS_SOURCES names their folder, BUTTONS_SOURCES_URL a mirror).
-# The two are built side by side. Most of the page's kit is SDL's configure, a long chain
-# of test programs on one core; the Windows kit, at a lower priority, takes what is left.
-kits:
-	@sh scripts/setup.sh kits-mingw
-	@sh scripts/setup.sh kits-wasm
-	@$(MAKE) -j2 kit-mingw kit-wasm
-kit-mingw:
-	@JOBS=$(JOBS) nice -n 10 sh scripts/kits.sh mingw
-kit-wasm:
-	@JOBS=$(JOBS) sh scripts/kits.sh wasm
+# kits/sources.txt (BUTTONS_SOURCES names their folder, BUTTONS_SOURCES_URL a mirror): the
+# superbuild of kits/CMakeLists.txt. Both kits build side by side in one build, sharing
+# its jobs.
+KITS_DIR := build-kits
+kits: KIT_TARGETS = kit-mingw kit-wasm
+kit-mingw: KIT_TARGETS = kit-mingw
+kit-wasm: KIT_TARGETS = kit-wasm
+# One configure or build of the superbuild at a time (make -j, or two makes at once).
+KITS_LOCK := $(if $(shell command -v flock),flock $(KITS_DIR)/.lock)
+kits kit-mingw kit-wasm:
+	@$(if $(filter kit-mingw,$(KIT_TARGETS)),sh scripts/setup.sh kits-mingw)
+	@$(if $(filter kit-wasm,$(KIT_TARGETS)),sh scripts/setup.sh kits-wasm)
+	@mkdir -p $(KITS_DIR)
+	@$(KITS_LOCK) cmake -S kits -B $(KITS_DIR) -DBUTTONS_KITS_JOBS=$(JOBS) >/dev/null
+	@$(KITS_LOCK) cmake --build $(KITS_DIR) -j $(JOBS) --target $(KIT_TARGETS)
+
+# The kit a cross build uses: the one MINGW_ALLEGRO or WASM_ALLEGRO names, as it is, else
+# the one in build-kits/, built first when it is missing or stale.
+MINGW_KIT := $(if $(MINGW_ALLEGRO),,kit-mingw)
+WASM_KIT := $(if $(WASM_ALLEGRO),,kit-wasm)
 
 # buttons.exe cross-built with MinGW-w64 and run under Wine; MINGW_ALLEGRO names a kit, else
 # build-kits/mingw is used, built first when it is missing or stale.
-check-windows: build
+check-windows: build $(MINGW_KIT)
 	@JOBS=$(JOBS) sh scripts/check-windows.sh
 
 # Everything built with clang, warnings as errors, and its unit tests.
@@ -93,23 +102,23 @@ check-debian13: setup
 	@sh scripts/check-debian13.sh
 
 # The program as a page in build-web/, served on 127.0.0.1:WEB_PORT (8000) until interrupted.
-web:
+web: $(WASM_KIT)
 	@sh scripts/setup.sh web
 	@JOBS=$(JOBS) sh scripts/web.sh build
 	@sh scripts/web.sh serve
 
 # The page checked in headless Chromium; WASM_ALLEGRO names a kit (else build-kits/wasm),
 # CHROMIUM the browser.
-check-web:
+check-web: $(WASM_KIT)
 	@JOBS=$(JOBS) sh scripts/check-web.sh
 
 # The release files in build/packages/: the Debian package, the Windows zip and the page's
 # zip; MINGW_ALLEGRO and WASM_ALLEGRO name the kits.
-package:
+package: $(MINGW_KIT) $(WASM_KIT)
 	@JOBS=$(JOBS) sh scripts/package.sh
 
 # The release files made, each proved where a user puts it, and made again alike elsewhere.
-check-package: build
+check-package: build $(MINGW_KIT) $(WASM_KIT)
 	@JOBS=$(JOBS) sh scripts/check-package.sh
 
 # BENCH_ROUNDS and BENCH_SOAK (seconds) change the benchmark's length.
@@ -119,7 +128,7 @@ bench: build
 # The page measured in headless Chromium beside a floor page (docs/benchmark.md): built on
 # the kit's Allegro without the per-draw glGetError (build-web/) and on Allegro as released
 # (build-web-released/). BENCH_ROUNDS changes the rounds.
-bench-web:
+bench-web: $(WASM_KIT)
 	@sh scripts/setup.sh web
 	@TARGETS=layout_json JOBS=$(JOBS) sh scripts/web.sh build build-web
 	@JOBS=$(JOBS) sh scripts/web.sh build build-web-released released

@@ -1,6 +1,6 @@
 #!/bin/sh
 # `make check-web`: the page built into build-web/ (on WASM_ALLEGRO, else the kit in
-# build-kits/, built first when it is missing or stale), then checked in headless Chromium
+# build-kits/, which `make kit-wasm` builds), then checked in headless Chromium
 # and in Firefox ESR on a virtual display (tests/web), and its server met with bad requests.
 # Without a Chromium it skips, and without a Firefox it checks in Chromium alone, except in
 # CI.

@@ -1,7 +1,7 @@
 #!/bin/sh
 # `make check-windows`: cross-builds buttons.exe with MinGW-w64 and a MinGW build of
-# Allegro (MINGW_ALLEGRO, else the kit in build-kits/, built first when it is missing or
-# stale), then runs the Windows checks under Wine on an Xvfb of their own.
+# Allegro (MINGW_ALLEGRO, else the kit in build-kits/, which `make kit-mingw` builds), then
+# runs the Windows checks under Wine on an Xvfb of their own.
 #   sh scripts/check-windows.sh          build and check
 #   sh scripts/check-windows.sh build    build only: buttons.exe with its DLLs and font in
 #                                        build-windows
@@ -17,7 +17,12 @@ case $mode in
     ;;
 esac
 sh scripts/setup.sh windows
-kit=$(sh scripts/kit-dir.sh mingw)
+kit=${MINGW_ALLEGRO:-build-kits/mingw}
+[ -f "$kit/toolchain-mingw64.cmake" ] || {
+  echo "check-windows: $kit is no MinGW-w64 kit (no toolchain-mingw64.cmake); make kit-mingw builds one" >&2
+  exit 1
+}
+kit=$(cd "$kit" && pwd)
 
 # The mingw preset, whose folder this is, takes its kit from MINGW_ALLEGRO.
 out=build-windows

@@ -30,10 +30,10 @@ sh scripts/setup.sh package
 mkdir -p "$out" "$work"
 
 # The MinGW and WebAssembly Allegro kits the Windows program and the page are built against
-# (MINGW_ALLEGRO and WASM_ALLEGRO, else build-kits/, built when missing or stale), handed on
-# to the scripts that build them.
-MINGW_ALLEGRO=$(sh scripts/kit-dir.sh mingw)
-WASM_ALLEGRO=$(sh scripts/kit-dir.sh wasm)
+# (MINGW_ALLEGRO and WASM_ALLEGRO, else those `make kits` builds in build-kits/), handed on
+# to the scripts that build them, which check them.
+MINGW_ALLEGRO=${MINGW_ALLEGRO:-$root/build-kits/mingw}
+WASM_ALLEGRO=${WASM_ALLEGRO:-$root/build-kits/wasm}
 export MINGW_ALLEGRO WASM_ALLEGRO
 
 # The Debian package's program is built with Debian's own flags, all hardening included, and

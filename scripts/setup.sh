@@ -6,7 +6,7 @@
 # clang-tidy, with "clang" the clang compiler, with "windows" MinGW-w64 and Wine, with
 # "debian13" debootstrap, with "web" Emscripten, Chromium, Firefox ESR, fontTools
 # and node with the node packages of package-lock.json, with "kits-mingw" and "kits-wasm"
-# what scripts/kits.sh builds each kit with, with "package" dpkg's tools and file (which
+# what kits/CMakeLists.txt builds each kit with, with "package" dpkg's tools and file (which
 # CPack's DEB generator runs) for the release files, with "check-package" also what checks
 # them (lintian, desktop-file-utils, unzip, debootstrap). Does nothing (and asks for
 # nothing) when all is present. Off Debian it installs nothing: it names what the profile

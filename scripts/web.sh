@@ -1,7 +1,7 @@
 #!/bin/sh
 # The program as a page: builds it with Debian's Emscripten against the WebAssembly Allegro
-# kit (WASM_ALLEGRO, else the kit in build-kits/, built first when it is missing or stale),
-# and serves it.
+# kit (WASM_ALLEGRO, else the kit in build-kits/, which `make kit-wasm` builds), and serves
+# it.
 #   sh scripts/web.sh build [FOLDER [released]]   the page into FOLDER (build-web); with
 #                                                 "released", on Allegro as released
 #   sh scripts/web.sh serve                       build-web on 127.0.0.1:WEB_PORT (8000)
@@ -11,7 +11,12 @@ cd "$root"
 
 build() {
   out=${1:-build-web}
-  kit=$(sh scripts/kit-dir.sh wasm)
+  kit=${WASM_ALLEGRO:-build-kits/wasm}
+  [ -f "$kit/prefix/lib/pkgconfig/allegro-5.pc" ] || {
+    echo "web: $kit is no WebAssembly kit (no prefix/lib/pkgconfig/allegro-5.pc); make kit-wasm builds one" >&2
+    exit 1
+  }
+  kit=$(cd "$kit" && pwd)
   # Allegro as released asks for glGetError before every draw it flushes, which costs the
   # page its frame rate in Chromium (docs/benchmark.md); the kit's extras/ build has that
   # call in debug builds only, and is used where it is there.
