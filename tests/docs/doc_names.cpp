@@ -2,32 +2,13 @@
 // only for the label lists and the links.
 #include "doc_names.h"
 
+#include <algorithm>
 #include <cctype>
 #include <regex>
 #include <sstream>
 #include <vector>
 
 namespace {
-
-// The page's code: each fenced block's lines and each code span, in order.
-std::vector<std::string> code_of(const std::string& page) {
-    std::vector<std::string> code;
-    std::istringstream lines(page);
-    bool fenced = false;
-    const std::regex span("`([^`]+)`");
-    for (std::string line; std::getline(lines, line);) {
-        if (line.rfind("```", 0) == 0) {
-            fenced = !fenced;
-        } else if (fenced) {
-            code.push_back(line);
-        } else {
-            for (std::sregex_iterator m(line.begin(), line.end(), span), end; m != end; ++m) {
-                code.push_back((*m)[1]);
-            }
-        }
-    }
-    return code;
-}
 
 // The commands of a line of shell, split where a new one starts, each with its prompt and
 // leading variable assignments taken off.
@@ -66,6 +47,28 @@ std::vector<std::string> paragraphs_of(const std::string& page) {
     }
     if (!paragraph.empty()) paragraphs.push_back(paragraph);
     return paragraphs;
+}
+
+// The page's code: each fenced block's lines, then each code span, which may run over a
+// line break inside its paragraph (read as a space).
+std::vector<std::string> code_of(const std::string& page) {
+    std::vector<std::string> code;
+    std::istringstream lines(page);
+    bool fenced = false;
+    for (std::string line; std::getline(lines, line);) {
+        const bool fence = line.rfind("```", 0) == 0;
+        if (fence) fenced = !fenced;
+        if (fenced && !fence) code.push_back(line);
+    }
+    const std::regex span("`([^`]+)`");
+    for (const std::string& paragraph : paragraphs_of(page)) {
+        for (std::sregex_iterator m(paragraph.begin(), paragraph.end(), span), end; m != end; ++m) {
+            std::string text = (*m)[1];
+            std::replace(text.begin(), text.end(), '\n', ' ');
+            code.push_back(text);
+        }
+    }
+    return code;
 }
 
 bool is_bare_name(const std::string& text) {

@@ -117,7 +117,7 @@ TEST(DocNames, ReadsNamesWhereThePagesPutThem) {
         {"```\n$ make run\nmake run: starting buttons; click\napt-get install -y make cmake\n```\n",
          {"run"},
          {}},
-        {"We make sure nothing breaks; `make` alone builds.", {}, {}},
+        {"We make sure nothing breaks; `make` alone builds, `make\nlint` lints.", {"lint"}, {}},
         {"Four labels, `unit`, `docs`,\n`window` and `kits` (`ctest -L unit`).",
          {},
          {"unit", "docs", "window", "kits"}},
