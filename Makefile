@@ -151,7 +151,7 @@ clean:
 help:
 	@echo "make build:          installs what is missing and builds into build/ (the default)"
 	@echo "make run:            builds, then runs build/buttons; with no display, a demonstration on a virtual one"
-	@echo "make test:           builds, then runs every test under CTest (ctest -L unit, docs or window: one suite)"
+	@echo "make test:           builds, then runs every test under CTest (ctest -L unit, docs, window or kits: one suite)"
 	@echo "make test-user:      make test as an unprivileged user with a supplementary group, on a copy (root only)"
 	@echo "make test-sanitize:  the tests built with AddressSanitizer and UndefinedBehaviorSanitizer, in build-sanitize/"
 	@echo "make memcheck:       the program under valgrind's memcheck on a virtual display"

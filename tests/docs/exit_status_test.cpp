@@ -2,20 +2,14 @@
 // page's list and the words `make run` gives them must name exactly the same statuses.
 #include <gtest/gtest.h>
 
-#include <fstream>
 #include <regex>
 #include <set>
 #include <sstream>
 #include <string>
 
-namespace {
+#include "source_text.h"
 
-std::string read_source(const std::string& path) {
-    std::ifstream in(std::string(BUTTONS_SOURCE_DIR) + "/" + path);
-    std::stringstream all;
-    all << in.rdbuf();
-    return all.str();
-}
+namespace {
 
 // Every number that the pattern's first group captures, line by line.
 std::set<int> numbers(const std::string& text, const std::string& pattern) {
