@@ -61,7 +61,8 @@ void paint_frame(const CBUTTON* buttons, int button_count, const ALLEGRO_FONT* f
 // False when standard output would not take them.
 bool report_click(const CBUTTON* buttons, int button_count, int px, int py) {
     // The lines of one press go out together in one write, as soon as they are made: into a
-    // pipe, a write this small lands whole or waits, so no reader ever sees a line torn.
+    // pipe, a write of up to PIPE_BUF bytes (512 at least; the demo's are far fewer) lands
+    // whole or waits, so no reader ever sees a line torn.
     char lines[total_button_count * line_room];
     std::size_t length = 0;
     for (int i = 0; i < std::min(button_count, total_button_count); ++i) {
