@@ -24,7 +24,7 @@ packages="
   xvfb xauth libgl1-mesa-dri libx11-dev libxtst-dev libpng-dev fluxbox
 "
 case "${1:-}" in
-  test) packages="$packages i3-wm herbstluftwm x11-xkb-utils" ;;
+  test) packages="$packages i3-wm herbstluftwm x11-xkb-utils fonts-urw-base35" ;;
   bench) packages="$packages linux-perf" ;;
   memcheck) packages="$packages valgrind" ;;
   format) packages="$packages clang-format" ;;

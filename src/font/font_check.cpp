@@ -271,6 +271,9 @@ void describe_font_check(const FontCheck& check, const LabelSpace& space, char* 
                 std::snprintf(text, size, "FreeType cannot set it to %d px: %s", px, freetype);
             }
             break;
+        case FontFault::no_em_pixels:
+            std::snprintf(text, size, "at %d px it would have no pixel to the em", px);
+            break;
         case FontFault::missing_glyph:
             std::snprintf(text, size, "it has no glyph for '%c'", c);
             break;

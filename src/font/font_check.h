@@ -20,6 +20,7 @@ enum class FontFault {
     not_sfnt,             // no TrueType or OpenType file (a WOFF, say)
     not_a_font,           // FreeType cannot open it as one
     unscalable,           // it has no outlines, or cannot be set to the labels' size
+    no_em_pixels,         // at the labels' size its em is less than a pixel either way
     missing_glyph,        // a label character has no glyph
     composite_loop,       // a label glyph's composite refers to itself
     composite_too_large,  // a label glyph's composite tree is too large to load quickly
