@@ -80,9 +80,10 @@ constexpr long glyph_page_limit = 252;
 constexpr int composite_limit = 64;
 
 // Checks the font in `size` bytes at `data` with FreeType: a TrueType or OpenType file with
-// outlines at the labels' size, and a glyph for every label character whose composite tree
-// is small, whose outline loads, fits a glyph page and covers at least one pixel when
-// rendered as Allegro renders it. Reads nothing but those bytes.
+// outlines at the labels' size, at least a pixel to the em either way there, and a glyph for
+// every label character whose composite tree is small, whose outline loads, fits a glyph
+// page and covers at least one pixel when loaded and rendered as Allegro does it. Reads
+// nothing but those bytes.
 FontCheck check_font_data(const unsigned char* data, std::size_t size, const LabelSpace& space);
 
 // A few words on what a check found, for one line of warning, such as
