@@ -185,6 +185,10 @@ void describe_freetype_error(int error, char* text, std::size_t size) {
 
 FontCheck check_font_data(const unsigned char* data, std::size_t size, const LabelSpace& space) {
     FontCheck check;
+    if (size > font_file_limit) {
+        check.fault = FontFault::too_large;
+        return check;
+    }
     if (!is_sfnt(data, size)) {
         check.fault = FontFault::not_sfnt;
         check.kind = other_kind(data, size);

@@ -68,8 +68,9 @@ struct FontCheck {
 };
 
 // More than any font for these labels needs (DejaVu Sans is 0.7 MiB), little enough to
-// hold in memory for the whole run.
-constexpr std::size_t font_file_limit = std::size_t{32} << 20;
+// hold in memory for the whole run, with what FreeType copies of it as Allegro reads it: in
+// all no more than a few times this.
+constexpr std::size_t font_file_limit = std::size_t{8} << 20;
 
 // The largest label glyph, either way, that Allegro 5.2.8 caches safely: its glyph pages
 // are 256 px a side at least, and each glyph takes a 2 px border all round.
@@ -82,8 +83,8 @@ constexpr int composite_limit = 64;
 // Checks the font in `size` bytes at `data` with FreeType: a TrueType or OpenType file with
 // outlines at the labels' size, at least a pixel to the em either way there, and a glyph for
 // every label character whose composite tree is small, whose outline loads, fits a glyph
-// page and covers at least one pixel when loaded and rendered as Allegro does it. Reads
-// nothing but those bytes.
+// page and covers at least one pixel when loaded and rendered as Allegro does it; no more
+// than font_file_limit bytes. Reads nothing but those bytes.
 FontCheck check_font_data(const unsigned char* data, std::size_t size, const LabelSpace& space);
 
 // A few words on what a check found, for one line of warning, such as

@@ -402,12 +402,13 @@ def loop_call(number, count):
 def slow_hinting(components):
     """A 'B' made of its outline and `components` references to a small box whose
     instructions call the slow function 100 times, as often as FreeType lets a glyph of
-    four points loop: about a second each, the whole 'B' drawn unhinted in the end."""
+    four points loop: two seconds each, the whole 'B' drawn unhinted in the end."""
     def damage(font):
         number = slow_function(font)
         name = glyph_name(font, "B")
         add_glyph(font, "B.outline", font["glyf"][name], font["hmtx"][name][0])
-        box = outline((0, 0, 1, 1))
+        # Inside the stem of the 'B', so that it changes none of its pixels.
+        box = outline((250, 100, 350, 1300))
         box.program = loop_call(number, 100)
         add_glyph(font, "slow", box, 0)
         font["glyf"][name] = composite([reference("B.outline")] +
