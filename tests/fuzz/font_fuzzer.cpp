@@ -1,7 +1,8 @@
 // libFuzzer's target for the label font: any bytes go the way a verdana.ttf's go in the
 // program (checked with FreeType, loaded by Allegro from the same bytes, the labels
-// measured), and a font that is taken has the first frame's labels drawn with it on a
-// memory bitmap. A label that then shows no ink on its button, or ink off it, is a finding.
+// measured, and a refusal put in words), and a font that is taken has the first frame's
+// labels drawn with it on a memory bitmap. A label that then shows no ink on its button,
+// or ink off it, is a finding.
 #include <allegro5/allegro.h>
 #include <allegro5/allegro_font.h>
 #include <allegro5/allegro_ttf.h>
@@ -91,7 +92,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     FontCheck check;
     const MemoryFont font = load_checked_font(std::vector<unsigned char>(data, data + size),
                                               "verdana.ttf", c.space, check);
-    if (font.get() == nullptr) return 0;
+    if (font.get() == nullptr) {
+        // Refused: the program says why, in a line made from what the check found.
+        char why[240];
+        describe_font_check(check, c.space, why, sizeof why);
+        return 0;
+    }
     for (int i = 0; i < total_button_count; ++i) expect_label_on_its_button(font.get(), i);
     return 0;
 }
