@@ -8,6 +8,10 @@
 // FreeType draws the outline as it is. `maxp` still claims instructions: with none claimed
 // and no programs, FreeType hints the glyphs with its auto-hinter instead, which turns some
 // outlines thinner than a pixel into ink; a font that claims none is auto-hinted as before.
+// What it costs the look, DejaVu Sans's label glyphs at 20 px: the same advances (its hdmx
+// table keeps them whole pixels), the glyphs a row or two taller with grey edges where the
+// hinting snapped them to rows, 107 of their 571 pixels of ink (half covered or more) in
+// or out; '#', '2' and '3' differ most.
 #include "font/unhinted.h"
 
 #include <cstdint>
