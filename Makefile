@@ -10,7 +10,7 @@ MAKEFLAGS += --no-print-directory
 
 .PHONY: all setup configure build run test test-user test-sanitize memcheck check-windows \
   check-clang check-debian13 kits kit-mingw kit-wasm web check-web package check-package bench \
-  bench-web lint format clean help
+  bench-web lint format fuzz clean help
 
 all: build
 
@@ -24,6 +24,7 @@ test-user: PROFILE = test
 memcheck: PROFILE = memcheck
 bench: PROFILE = bench
 check-clang: PROFILE = clang
+fuzz: PROFILE = fuzz
 lint: PROFILE = lint
 check-debian13: PROFILE = debian13
 
@@ -97,6 +98,12 @@ check-clang: setup
 	@cmake --build --preset clang -j $(JOBS)
 	@ctest --preset clang -j $(JOBS)
 
+# The label font's fuzz target, built with clang in build-fuzz/ and run for FUZZ_SECONDS.
+fuzz: setup
+	@cmake --preset fuzz >/dev/null
+	@cmake --build build-fuzz --target font_fuzzer -j $(JOBS)
+	@sh scripts/fuzz.sh
+
 # The README's test command and the clang check in a minimal Debian 13 made for it (root only).
 check-debian13: setup
 	@sh scripts/check-debian13.sh
@@ -144,7 +151,7 @@ format:
 	@clang-format -i $$(git ls-files "*.cpp" "*.h")
 
 clean:
-	@sh scripts/clean.sh $(BUILD_DIR) $(SANITIZE_DIR) build-release build-windows build-clang \
+	@sh scripts/clean.sh $(BUILD_DIR) $(SANITIZE_DIR) build-release build-windows build-clang build-fuzz \
 	  build-debian13 build-web build-web-* build-kits
 
 # One line for each target; a new target gets its line here.
@@ -156,6 +163,7 @@ help:
 	@echo "make test-sanitize:  the tests built with AddressSanitizer and UndefinedBehaviorSanitizer, in build-sanitize/"
 	@echo "make memcheck:       the program under valgrind's memcheck on a virtual display"
 	@echo "make check-clang:    everything built with clang, warnings as errors, and the unit tests"
+	@echo "make fuzz:           the label font's libFuzzer target for FUZZ_SECONDS (60); findings left in build-fuzz/"
 	@echo "make check-windows:  buttons.exe cross-built with MinGW-w64 and checked under Wine"
 	@echo "make check-debian13: make test and make check-clang in a minimal Debian 13 made for it (root only)"
 	@echo "make web:            builds the program as a page into build-web/ and serves it (WEB_PORT, 8000)"

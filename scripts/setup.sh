@@ -24,12 +24,13 @@ packages="
   xvfb xauth libgl1-mesa-dri libx11-dev libxtst-dev libpng-dev fluxbox
 "
 case "${1:-}" in
-  test) packages="$packages i3-wm herbstluftwm x11-xkb-utils" ;;
+  test) packages="$packages i3-wm herbstluftwm x11-xkb-utils fonts-urw-base35" ;;
   bench) packages="$packages linux-perf" ;;
   memcheck) packages="$packages valgrind" ;;
   format) packages="$packages clang-format" ;;
   lint) packages="$packages shellcheck clang-format clang-tidy" ;;
   clang) packages="$packages clang" ;;
+  fuzz) packages="$packages clang fonts-urw-base35" ;;
   windows) packages="$packages g++-mingw-w64-x86-64-posix wine wine64 xauth" ;;
   kits-mingw) packages="$packages g++-mingw-w64-x86-64-posix patch" ;;
   kits-wasm) packages="$packages emscripten patch" ;;
@@ -78,6 +79,7 @@ if ! command -v dpkg-query >/dev/null 2>&1 || ! command -v apt-get >/dev/null 2>
     format) needs="$needs cmd:clang-format" ;;
     lint) needs="$needs cmd:shellcheck cmd:clang-format cmd:clang-tidy" ;;
     clang) needs="$needs cmd:clang++" ;;
+    fuzz) needs="$needs cmd:clang++" ;;
     windows) needs="$needs pc:gtest $tools cmd:x86_64-w64-mingw32-g++-posix cmd:wine cmd:xvfb-run" ;;
     kits-mingw) needs="$needs cmd:x86_64-w64-mingw32-g++-posix cmd:patch cmd:curl" ;;
     kits-wasm) needs="$needs cmd:emcc cmd:patch cmd:curl" ;;

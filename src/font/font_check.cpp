@@ -14,7 +14,8 @@
 namespace {
 
 // Allegro loads every glyph with these flags and FT_LOAD_RENDER, in FreeType's normal
-// render mode; with flags 0 at al_load_ttf_font it adds nothing else.
+// render mode; with flags 0 at al_load_ttf_font it adds nothing else. The size is looked
+// at before rendering, so that no glyph too large for a page is ever rendered.
 constexpr FT_Int32 load_flags = FT_LOAD_NO_BITMAP;
 
 // A pixel at least half covered is ink: what covers less than that everywhere is no label.
@@ -134,7 +135,9 @@ FontFault check_glyph(FT_Face face, char c, FontCheck& check) {
     check.glyph_width = std::max(check.glyph_width, width);
     check.glyph_height = std::max(check.glyph_height, height);
     if (c == ' ') return FontFault::none;
-    check.error = FT_Render_Glyph(slot, FT_RENDER_MODE_NORMAL);
+    // Loaded again as Allegro loads it, rendering and all: a driver may load a glyph it
+    // cannot scale as it is, and then render nothing.
+    check.error = FT_Load_Glyph(face, path[0], load_flags | FT_LOAD_RENDER);
     if (check.error != 0) return FontFault::unloadable_glyph;
     return inked(slot->bitmap) ? FontFault::none : FontFault::no_ink;
 }
@@ -182,6 +185,10 @@ void describe_freetype_error(int error, char* text, std::size_t size) {
 
 FontCheck check_font_data(const unsigned char* data, std::size_t size, const LabelSpace& space) {
     FontCheck check;
+    if (size > font_file_limit) {
+        check.fault = FontFault::too_large;
+        return check;
+    }
     if (!is_sfnt(data, size)) {
         check.fault = FontFault::not_sfnt;
         check.kind = other_kind(data, size);
@@ -204,6 +211,12 @@ FontCheck check_font_data(const unsigned char* data, std::size_t size, const Lab
     check.error = set_size(f.face, space.size);
     if (check.error != 0) {
         check.fault = FontFault::unscalable;
+        return check;
+    }
+    // FreeType's TrueType driver refuses such a size; its CFF driver takes it, and then
+    // loads every glyph unscaled and renders none.
+    if (f.face->size->metrics.x_ppem == 0 || f.face->size->metrics.y_ppem == 0) {
+        check.fault = FontFault::no_em_pixels;
         return check;
     }
 
@@ -270,6 +283,9 @@ void describe_font_check(const FontCheck& check, const LabelSpace& space, char* 
             } else {
                 std::snprintf(text, size, "FreeType cannot set it to %d px: %s", px, freetype);
             }
+            break;
+        case FontFault::no_em_pixels:
+            std::snprintf(text, size, "at %d px it would have no pixel to the em", px);
             break;
         case FontFault::missing_glyph:
             std::snprintf(text, size, "it has no glyph for '%c'", c);

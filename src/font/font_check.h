@@ -20,6 +20,7 @@ enum class FontFault {
     not_sfnt,             // no TrueType or OpenType file (a WOFF, say)
     not_a_font,           // FreeType cannot open it as one
     unscalable,           // it has no outlines, or cannot be set to the labels' size
+    no_em_pixels,         // at the labels' size its em is less than a pixel either way
     missing_glyph,        // a label character has no glyph
     composite_loop,       // a label glyph's composite refers to itself
     composite_too_large,  // a label glyph's composite tree is too large to load quickly
@@ -67,8 +68,9 @@ struct FontCheck {
 };
 
 // More than any font for these labels needs (DejaVu Sans is 0.7 MiB), little enough to
-// hold in memory for the whole run.
-constexpr std::size_t font_file_limit = std::size_t{32} << 20;
+// hold in memory for the whole run, with what FreeType copies of it as Allegro reads it: in
+// all no more than a few times this.
+constexpr std::size_t font_file_limit = std::size_t{8} << 20;
 
 // The largest label glyph, either way, that Allegro 5.2.8 caches safely: its glyph pages
 // are 256 px a side at least, and each glyph takes a 2 px border all round.
@@ -79,9 +81,10 @@ constexpr long glyph_page_limit = 252;
 constexpr int composite_limit = 64;
 
 // Checks the font in `size` bytes at `data` with FreeType: a TrueType or OpenType file with
-// outlines at the labels' size, and a glyph for every label character whose composite tree
-// is small, whose outline loads, fits a glyph page and covers at least one pixel when
-// rendered as Allegro renders it. Reads nothing but those bytes.
+// outlines at the labels' size, at least a pixel to the em either way there, and a glyph for
+// every label character whose composite tree is small, whose outline loads, fits a glyph
+// page and covers at least one pixel when loaded and rendered as Allegro does it; no more
+// than font_file_limit bytes. Reads nothing but those bytes.
 FontCheck check_font_data(const unsigned char* data, std::size_t size, const LabelSpace& space);
 
 // A few words on what a check found, for one line of warning, such as

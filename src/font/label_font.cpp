@@ -14,6 +14,7 @@
 
 #include "font/label_fit.h"
 #include "font/read_file.h"
+#include "font/unhinted.h"
 
 namespace {
 
@@ -67,6 +68,9 @@ ALLEGRO_FONT* MemoryFont::release(std::vector<unsigned char>& bytes) {
 
 MemoryFont load_checked_font(std::vector<unsigned char> bytes, const char* name,
                              const LabelSpace& space, FontCheck& check) {
+    // Checked and loaded alike without the font's hinting programs, so that neither may
+    // run for longer than the window may wait to be painted.
+    drop_hinting(bytes.data(), bytes.size());
     check = check_font_data(bytes.data(), bytes.size(), space);
     if (check.fault != FontFault::none) return {};
 

@@ -47,7 +47,8 @@ class MemoryFont {
 };
 
 // Checks the font in `bytes` for the labels `space` describes, first with FreeType, then
-// loaded by Allegro from those same bytes. The font if it passes, else none; `check` says
-// what was found either way. `name` is the file's, for Allegro.
+// loaded by Allegro from those same bytes, both without the font's hinting (drop_hinting). The font
+// if it passes, else none; `check` says what was found either way. `name` is the file's, for
+// Allegro.
 MemoryFont load_checked_font(std::vector<unsigned char> bytes, const char* name,
                              const LabelSpace& space, FontCheck& check);

@@ -100,7 +100,7 @@ std::vector<FontCase> cases() {
          "it is a character device, not a font file"},
         {"dev_null", true, FontEntry::link, "/dev/null",
          "it is a character device, not a font file"},
-        {"too_large", true, FontEntry::link, "large", "it is larger than 32 MiB"},
+        {"too_large", true, FontEntry::link, "large", "it is larger than 8 MiB"},
         {"at_limit", true, FontEntry::link, "at-limit", "it is no TrueType or OpenType file"},
         {"empty", true, FontEntry::link, "empty", "it is no TrueType or OpenType file"},
         {"linked_label_font", true, FontEntry::link, launch::build_dir() + "/verdana.ttf", ""},

@@ -8,13 +8,18 @@
 #include <allegro5/allegro_ttf.h>
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <algorithm>
 #include <cstdlib>
+#include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
 #include "capture.h"
 #include "expected.h"
+#include "font/unhinted.h"
 
 struct LabelInk {
     int left = 1 << 30, top = 1 << 30, right = -1, bottom = -1;
@@ -66,13 +71,32 @@ inline void expect_builtin_font_labels(const xdrive::Image& shot) {
     }
 }
 
-// "Button #<i>" drawn apart from the program with Allegro, from `font_file` at size -20,
-// centred on a button of button i's size and grey, on a memory bitmap; no ink at all when
-// the font does not load.
+// `font_file` as the program draws it, unhinted (drop_hinting), at size -20; null if
+// Allegro does not load it.
+inline ALLEGRO_FONT* load_unhinted(const std::string& font_file) {
+    std::ifstream in(font_file, std::ios::binary);
+    std::vector<unsigned char> bytes{std::istreambuf_iterator<char>(in),
+                                     std::istreambuf_iterator<char>()};
+    drop_hinting(bytes.data(), bytes.size());
+    std::string copy = "/tmp/unhinted-XXXXXX";
+    const int fd = mkstemp(copy.data());
+    if (fd < 0) return nullptr;
+    const bool written =
+        write(fd, bytes.data(), bytes.size()) == static_cast<ssize_t>(bytes.size());
+    close(fd);
+    ALLEGRO_FONT* const font = written ? al_load_ttf_font(copy.c_str(), -20, 0) : nullptr;
+    // Allegro keeps the file open to read each glyph from it: its name can go now.
+    unlink(copy.c_str());
+    return font;
+}
+
+// "Button #<i>" drawn apart from the program with Allegro, from `font_file` at size -20 as
+// the program draws it, centred on a button of button i's size and grey, on a memory
+// bitmap; no ink at all when the font does not load.
 inline LabelInk label_drawn_apart(const std::string& font_file, int i) {
     static const bool ready = al_install_system(ALLEGRO_VERSION_INT, std::atexit) &&
                               al_init_font_addon() && al_init_ttf_addon();
-    ALLEGRO_FONT* const font = ready ? al_load_ttf_font(font_file.c_str(), -20, 0) : nullptr;
+    ALLEGRO_FONT* const font = ready ? load_unhinted(font_file) : nullptr;
     if (font == nullptr) return {};
     const CBUTTON b = layout_button(i);
     const std::uint8_t fill = button_grey(i);

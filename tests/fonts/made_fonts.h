@@ -148,9 +148,21 @@ inline constexpr MadeFont made_fonts[] = {
      "glyph for 'B' is a composite that refers "
      "to itself",
      any, any},
-    // FreeType gives up on every glyph, and Allegro draws none.
-    {"endless-hinting.ttf", FontFault::unloadable_glyph,
-     "cannot be loaded: its hinting instructions ran too long (FreeType error 139)", any, any},
+    // Its CVT program jumps back to its start for ever: hinted, FreeType would give up on
+    // every glyph, and Allegro draw none.
+    {"endless-hinting.ttf", FontFault::none, "", any, any},
+    // Hinted, each label glyph would take a second for each of 8 or 63 small glyphs its 'B'
+    // holds, and setting the size over a minute: the window unpainted all that while.
+    {"slow-hinting-8.ttf", FontFault::none, "", any, any},
+    {"slow-hinting-63.ttf", FontFault::none, "", any, any},
+    {"slow-prep.ttf", FontFault::none, "", any, any},
+    // Its 16.4 million control values, held by FreeType with two scaled copies, would take
+    // over 200 MB for the whole run.
+    {"huge-cvt.ttf", FontFault::too_large, "it is larger than 8 MiB", any, any},
+    // A CFF font whose size leaves the em no pixel: FreeType's CFF driver takes that size,
+    // then loads every glyph unscaled and unrendered, and every label is blank.
+    {"zero-ppem.otf", FontFault::no_em_pixels, "at 20 px it would have no pixel to the em", any,
+     any},
     // FreeType inflates a WOFF's tables in full when it opens it, however large they say
     // they are: one of 1.9 MB took 1.5 GB.
     {"compressed.woff", FontFault::not_sfnt, "it is a WOFF file", any, any},

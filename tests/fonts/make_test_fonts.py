@@ -6,7 +6,7 @@ refuse, each broken for the labels in one way and, when it sits on a limit, its 
 just inside. Allegro 5.2.8's TrueType add-on, given the refused ones unchecked, crashes,
 corrupts its heap, stalls, takes gigabytes or paints blank or garbled labels.
 
-usage: make_test_fonts.py DejaVuSans.ttf OUT_DIR
+usage: make_test_fonts.py DejaVuSans.ttf NimbusSans-Regular.otf OUT_DIR
 """
 import io
 import os
@@ -373,6 +373,71 @@ def endless_hinting(font):
     font["prep"].program.fromBytecode(b"\xb8\xff\xfd\x1c")  # PUSHW -3, JMPR
 
 
+def slow_function(font):
+    """Adds to the font program a function that shifts the whole twilight zone, made as
+    large as a font may make it, 200 times, and returns its number: each call moves
+    13 million points, in 250 opcodes."""
+    number = font["maxp"].maxFunctionDefs
+    font["maxp"].maxFunctionDefs = number + 1
+    font["maxp"].maxTwilightPoints = 65535
+    font["maxp"].maxStackElements = max(font["maxp"].maxStackElements, 64)
+    # FreeType allows twice as many twilight points as maxPoints and the CVT together.
+    font["cvt "].values.extend([0] * (32768 - len(font["cvt "].values)))
+    shifts = (b"\xb7" + bytes(8) + b"\x36" * 8) * 25  # PUSHB[7]: 8 zeros, SHZ[0] x 8
+    # PUSHB 0, SZPS: the twilight zone shifted, by its own first point.
+    body = b"\xb0\x00\x16" + shifts
+    definition = bytes((0xb8, number >> 8, number & 0xff, 0x2c)) + body + b"\x2d"
+    font["fpgm"].program.fromBytecode(font["fpgm"].program.getBytecode() + definition)
+    return number
+
+
+def loop_call(number, count):
+    """Instructions that call function `number` `count` times."""
+    program = ttProgram.Program()
+    program.fromBytecode(bytes((0xb9, count >> 8, count & 0xff, number >> 8, number & 0xff,
+                                0x2a)))  # PUSHW[1] count number, LOOPCALL
+    return program
+
+
+def slow_hinting(components):
+    """A 'B' made of its outline and `components` references to a small box whose
+    instructions call the slow function 100 times, as often as FreeType lets a glyph of
+    four points loop: two seconds each, the whole 'B' drawn unhinted in the end."""
+    def damage(font):
+        number = slow_function(font)
+        name = glyph_name(font, "B")
+        add_glyph(font, "B.outline", font["glyf"][name], font["hmtx"][name][0])
+        # Inside the stem of the 'B', so that it changes none of its pixels.
+        box = outline((250, 100, 350, 1300))
+        box.program = loop_call(number, 100)
+        add_glyph(font, "slow", box, 0)
+        font["glyf"][name] = composite([reference("B.outline")] +
+                                       [reference("slow") for _ in range(components)])
+    return damage
+
+
+def slow_prep(font):
+    # Every size set runs the slow function as often as FreeType lets the CVT program loop
+    # here, 1,500 times: over a minute, and then the font is hinted as it should be.
+    number = slow_function(font)
+    font["prep"].program.fromBytecode(font["prep"].program.getBytecode() +
+                                      loop_call(number, 1500).getBytecode())
+
+
+def huge_cvt(font):
+    # 16.4 million control values, just under 32 MiB: FreeType holds them, and two scaled
+    # copies, for as long as the font is open.
+    font["cvt "].values.extend([0] * (16_400_000 - len(font["cvt "].values)))
+
+
+def zero_ppem(font):
+    # The reported six bytes: lines 65,535 units apart, so that 20 px of them leave the em
+    # no pixel. FreeType's CFF driver takes that size, and then loads glyphs unscaled and
+    # unrendered.
+    hhea = font["hhea"]
+    hhea.ascent, hhea.descent, hhea.lineGap = 32767, -32768, -32768
+
+
 # Fonts saved as they are made, with no bounds or maxp worked out again: the composites
 # would take fontTools as long as FreeType, and some 16-bit coordinates reach where hhea's
 # extremes would overflow.
@@ -417,6 +482,15 @@ FONTS = {
     "composite-65.ttf": composite_tree(63),
     "composite-sum.ttf": composite_tree(40, 40),
     "endless-hinting.ttf": endless_hinting,
+    "slow-hinting-8.ttf": slow_hinting(8),
+    "slow-hinting-63.ttf": slow_hinting(63),
+    "slow-prep.ttf": slow_prep,
+    "huge-cvt.ttf": huge_cvt,
+}
+
+# Made from the CFF (OpenType) font.
+CFF_FONTS = {
+    "zero-ppem.otf": zero_ppem,
 }
 
 
@@ -438,15 +512,17 @@ def label_subset(source):
 
 
 def main():
-    if len(sys.argv) != 3:
+    if len(sys.argv) != 4:
         sys.exit(__doc__.strip().splitlines()[-1])
-    source, out_dir = sys.argv[1], sys.argv[2]
+    source, cff_source, out_dir = sys.argv[1:]
     os.makedirs(out_dir, exist_ok=True)
+    for base, fonts in ((source, FONTS), (cff_source, CFF_FONTS)):
+        labels = label_subset(base)
+        for file, damage in fonts.items():
+            font = TTFont(io.BytesIO(labels), recalcBBoxes=file not in KEEP_AS_MADE)
+            damage(font)
+            font.save(os.path.join(out_dir, file))
     labels = label_subset(source)
-    for file, damage in FONTS.items():
-        font = TTFont(io.BytesIO(labels), recalcBBoxes=file not in KEEP_AS_MADE)
-        damage(font)
-        font.save(os.path.join(out_dir, file))
     # DejaVu Sans compressed, as a web page would take it.
     font = TTFont(io.BytesIO(labels))
     font.flavor = "woff"

@@ -103,7 +103,7 @@ class GoodFontTest : public testing::TestWithParam<std::string> {
 };
 
 // Each label's ink lies where the check says it will on its own button, measured on the
-// font the check loaded from its bytes, as Allegro paints it from the file; a label centred
+// font the check loaded from its bytes, as Allegro paints it with that font; a label centred
 // on a button of even width starts on a whole pixel, as Allegro halves the text's width in
 // whole pixels.
 TEST_P(GoodFontTest, IsTakenAndMeasuredAsAllegroPaintsIt) {
@@ -115,18 +115,15 @@ TEST_P(GoodFontTest, IsTakenAndMeasuredAsAllegroPaintsIt) {
     EXPECT_EQ(check.fault, FontFault::none);
     EXPECT_EQ(described(check), "");
 
-    ALLEGRO_FONT* const font = al_load_ttf_font(path.c_str(), labels.size, 0);
-    ASSERT_NE(font, nullptr);
     for (int n = 0; n < labels.count; ++n) {
         SCOPED_TRACE("label " + std::to_string(n));
         const CBUTTON& button = labels.buttons[n];
         const InkBox ink = label_ink(checked.get(), button, n);
-        const PixelBox painted = painted_label(font, button, n);
+        const PixelBox painted = painted_label(checked.get(), button, n);
         expect_within(painted.left, painted.right, ink.left, ink.right);
         expect_within(painted.top, painted.bottom, ink.top, ink.bottom);
         EXPECT_EQ(ink.left, std::floor(ink.left));
     }
-    al_destroy_font(font);
 }
 
 // The build's label font, its family from the same package, and a made font with kerning
