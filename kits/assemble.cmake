@@ -103,12 +103,11 @@ function(assemble_wasm kit)
   foreach(pc IN LISTS pcs)
     public_pc(${pc})
   endforeach()
-  file(COPY_FILE ${w}/wasm-allegro/src/LICENSE.txt ${kit}/licenses/Allegro-LICENSE.txt)
-  file(COPY_FILE ${w}/wasm-sdl/src/LICENSE.txt ${kit}/licenses/SDL-LICENSE.txt)
-  foreach(file LICENSE.TXT docs/FTL.TXT docs/GPLv2.TXT)
-    get_filename_component(name ${file} NAME)
-    file(COPY_FILE ${w}/wasm-freetype/src/${file} ${kit}/licenses/FreeType-${name})
-  endforeach()
+  # A folder for each project, as in the MinGW kit, so both releases lay them out alike.
+  file(COPY ${w}/wasm-allegro/src/LICENSE.txt DESTINATION ${kit}/licenses/allegro)
+  file(COPY ${w}/wasm-sdl/src/LICENSE.txt DESTINATION ${kit}/licenses/sdl)
+  file(COPY ${w}/wasm-freetype/src/LICENSE.TXT ${w}/wasm-freetype/src/docs/FTL.TXT
+    ${w}/wasm-freetype/src/docs/GPLv2.TXT DESTINATION ${kit}/licenses/freetype)
 endfunction()
 
 set(new ${OUT}/.${KIT}.new)

@@ -1,6 +1,7 @@
 #!/usr/bin/env python3
-"""Packs a folder's files into a zip that is the same bytes whenever the files are: entries
-sorted by name, every date the one given, modes fixed (executables 755, the rest 644), no
+"""Packs a folder into a zip that is the same bytes whenever its files are: the folder itself
+is the zip's one top-level entry, so that "Extract here" makes that one folder; entries sorted
+by name, every date the one given, modes fixed (executables 755, the rest 644), no
 owners or extra fields. Python's standard library only.
 
     python3 zip.py FOLDER ZIP SECONDS_SINCE_1970
@@ -12,12 +13,13 @@ import zipfile
 
 
 def entries(folder):
-    """Every folder and file under `folder`, as names relative to it with '/' and a
-    trailing '/' for folders, sorted."""
-    names = []
+    """`folder` and every folder and file under it, as names relative to its parent with '/'
+    and a trailing '/' for folders, sorted."""
+    top = os.path.basename(os.path.normpath(folder))
+    names = [top + "/"]
     for parent, dirs, files in os.walk(folder):
         relative = os.path.relpath(parent, folder)
-        prefix = "" if relative == "." else relative.replace(os.sep, "/") + "/"
+        prefix = top + "/" + ("" if relative == "." else relative.replace(os.sep, "/") + "/")
         names += [prefix + d + "/" for d in dirs]
         names += [prefix + f for f in files]
     return sorted(names)
@@ -32,7 +34,7 @@ def main():
     temporary = out + ".part"
     with zipfile.ZipFile(temporary, "w") as archive:
         for name in entries(folder):
-            path = os.path.join(folder, name)
+            path = os.path.join(os.path.dirname(os.path.normpath(folder)), name)
             if os.path.islink(path.rstrip("/")):
                 sys.exit(f"zip.py: {path} is a symbolic link, which a zip cannot hold")
             info = zipfile.ZipInfo(name, date)

@@ -32,6 +32,28 @@ if [ "$valid" -ne 0 ]; then
 fi
 echo "check-deb: lintian says nothing, desktop-file-validate finds no fault in the desktop entry"
 
+# The man page dated as the release is, the month of the changelog's top entry, and the
+# README it points to in the package.
+month=$(LC_ALL=C date -u -d "$(dpkg-parsechangelog -l packaging/changelog -S Date)" '+%B %Y')
+page=$(dpkg-deb --fsys-tarfile "$deb" | tar -xOf - ./usr/share/man/man1/buttons.1.gz | zcat)
+if ! echo "$page" | grep -q "^\.TH BUTTONS 1 \"$month\" "; then
+  echo "check-deb: the man page is not dated $month, as packaging/changelog's top entry" >&2
+  exit 1
+fi
+if ! dpkg-deb -c "$deb" | grep ' \./usr/share/doc/buttons/README\.md$' >/dev/null ||
+  ! echo "$page" | grep -q '/usr/share/doc/buttons/README\.md'; then
+  echo "check-deb: the README is not in /usr/share/doc/buttons, where the man page points" >&2
+  exit 1
+fi
+echo "check-deb: the man page is dated $month and points to the README the package carries"
+
+# The README's line that removes the package and what it brought, in its backquotes.
+removal=$(sed -n 's/.*`\(sudo dpkg --purge buttons[^`]*\)`.*/\1/p' README.md | sed 's/sudo //g')
+if [ -z "$removal" ]; then
+  echo "check-deb: README.md has no line that removes the package" >&2
+  exit 1
+fi
+
 . scripts/debian-root.sh
 debian_work=$root/build/package/debian12
 debian_root=$debian_work/root
@@ -74,17 +96,30 @@ echo "check-deb: it brought $(($(root_packages | wc -l) - $(wc -l <"$debian_work
 
 BUTTONS_DEB_ROOT=$debian_root debian_group build/tests/deb_tests
 
-echo "check-deb: apt-get purge --autoremove buttons"
-debian_root_run 'apt-get purge -y -q --autoremove buttons' >>"$log" 2>&1 || {
+# The README's removal line, run as it stands but for sudo, on the package installed and
+# after a plain `apt-get remove`; each time nothing may be left behind. Whatever apt asks
+# is answered yes, inside the root: the root's commands run with no input of the caller's.
+removed() {
+  echo "check-deb: $removal, $1"
+  debian_root_run "yes | { $removal; }" >>"$log" 2>&1 || {
+    cat "$log" >&2
+    echo "check-deb: the package could not be removed so, $1" >&2
+    exit 1
+  }
+  if ! root_files | cmp -s - "$debian_work/files-before" ||
+    ! root_packages | cmp -s - "$debian_work/packages-before"; then
+    echo "check-deb: after removal the root is not as it was before the package came:" >&2
+    root_files | diff "$debian_work/files-before" - >&2 || true
+    root_packages | diff "$debian_work/packages-before" - >&2 || true
+    exit 1
+  fi
+}
+removed "with the package installed"
+{ debian_root_run "apt-get install -y -q --no-install-recommends ./tmp/$name" &&
+  debian_root_run 'apt-get remove -y -q buttons'; } >>"$log" 2>&1 || {
   cat "$log" >&2
-  echo "check-deb: the package could not be removed" >&2
+  echo "check-deb: the package did not install and remove again" >&2
   exit 1
 }
-if ! root_files | cmp -s - "$debian_work/files-before" ||
-  ! root_packages | cmp -s - "$debian_work/packages-before"; then
-  echo "check-deb: after removal the root is not as it was before the package came:" >&2
-  root_files | diff "$debian_work/files-before" - >&2 || true
-  root_packages | diff "$debian_work/packages-before" - >&2 || true
-  exit 1
-fi
-echo "check-deb: removed, with every package it brought, and nothing left behind"
+removed "after apt-get remove buttons"
+echo "check-deb: removed by the README's line, with all it brought, and nothing left behind"

@@ -1,7 +1,8 @@
 #!/bin/sh
 # The web zip where a user puts it: unzipped and served by a plain static server
-# (python3 -m http.server), at the server's root and under a sub-path; the page's checks
-# (tests/web) pass on it at both addresses.
+# (python3 -m http.server), at the server's root and under a sub-path, each one folder named
+# like the zip; the page's checks (tests/web) pass on it at both addresses: the folder's own,
+# which the server answers with index.html, and buttons.html in it.
 #   sh scripts/check-web-zip.sh ZIP
 set -eu
 root=$(cd "$(dirname "$0")/.." && pwd)
@@ -28,8 +29,9 @@ trap cleanup EXIT
 trap 'exit 130' INT TERM HUP
 sub=games/buttons
 mkdir -p "$work/site/$sub"
-unzip -q "$zip" -d "$work/site"
-unzip -q "$zip" -d "$work/site/$sub"
+. scripts/zip-layout.sh
+zip_layout check-web-zip "$zip" "$work/site"
+zip_layout check-web-zip "$zip" "$work/site/$sub" >/dev/null
 
 python3 -u -m http.server --bind 127.0.0.1 --directory "$work/site" 0 >"$work/server.log" 2>&1 &
 server=$!
@@ -46,7 +48,7 @@ if [ -z "$port" ]; then
   exit 1
 fi
 
-for page in buttons.html "$sub/buttons.html"; do
+for page in "$zip_name/" "$sub/$zip_name/buttons.html"; do
   url=http://127.0.0.1:$port/$page
   echo "check-web-zip: ${zip#"$root"/} unzipped and served by python3 -m http.server: $url"
   BUTTONS_WEB_URL=$url CHROMIUM=$chromium node --test tests/web/chromium.test.js \

@@ -1,5 +1,6 @@
 #!/bin/sh
-# The Windows zip where a user puts it: unzipped into an empty folder and run by Wine with a
+# The Windows zip where a user puts it: unzipped into an empty folder, as one folder named
+# like the zip, and run by Wine with a
 # prefix made for it, which holds nothing but Windows' own DLLs, and no WINEPATH: the
 # Windows checks (tests/windows) pass on that folder alone.
 #   sh scripts/check-windows-zip.sh ZIP
@@ -19,11 +20,12 @@ cleanup
 trap cleanup EXIT
 trap 'exit 130' INT TERM HUP
 mkdir -p "$work/folder"
-unzip -q "$zip" -d "$work/folder"
+. scripts/zip-layout.sh
+zip_layout check-windows-zip "$zip" "$work/folder"
 
 unset WINEPATH
 export WINEPREFIX="$work/wine" WINEDEBUG=-all WINEDLLOVERRIDES="mscoree=;mshtml="
-export WINE=/usr/lib/wine/wine64 BUTTONS_WINDOWS_DIR="$work/folder"
+export WINE=/usr/lib/wine/wine64 BUTTONS_WINDOWS_DIR="$work/folder/$zip_name"
 echo "check-windows-zip: ${zip#"$root"/} unzipped alone; making a fresh Wine prefix for it"
 xvfb-run -a sh -c '"$WINE" wineboot --init >/dev/null 2>&1 && /usr/lib/wine/wineserver -w'
 build/tests/windows_tests

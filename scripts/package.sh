@@ -5,6 +5,8 @@
 #   buttons-VERSION-windows-x86_64.zip   buttons.exe with every DLL it loads, its font,
 #                                        a README and the licences
 #   buttons-VERSION-web.zip              the page's files, a README and the licences
+# Each zip holds one folder named as the zip is, its licences under licenses/, a folder for
+# each project a kit brings.
 # Each is the same bytes from the same tree: every date is the release's (the top entry of
 # packaging/changelog), entries are sorted, owners and modes fixed. What it wrote, and
 # from which kits, is listed in build/package/release.env for the checks.
@@ -102,8 +104,8 @@ imports() {
 windows() {
   JOBS=$jobs sh scripts/check-windows.sh build
   built=$root/build-windows
-  stage=$work/windows
-  rm -rf "$stage"
+  stage=$work/windows/buttons-$version-windows-x86_64
+  rm -rf "$work/windows"
   mkdir -p "$stage/licenses"
   # buttons.exe and, taken from beside it, every DLL it loads directly or through another;
   # the rest are Windows' own. Stripping stamps each with the release's date.
@@ -140,7 +142,7 @@ windows() {
     awk -v dlls="$dlls" '$0 == "@DLLS@" { print dlls; next } { print }' >"$work/README.txt"
   crlf "$work/README.txt" "$stage/README.txt"
   normalise "$stage"
-  zip=$out/buttons-$version-windows-x86_64.zip
+  zip=$out/${stage##*/}.zip
   rm -f "$out"/buttons-*-windows-x86_64.zip
   python3 packaging/zip.py "$stage" "$zip" "$SOURCE_DATE_EPOCH"
   wrote windows "$zip"
@@ -149,10 +151,12 @@ windows() {
 web() {
   sh scripts/setup.sh web
   JOBS=$jobs sh scripts/web.sh build build-web
-  stage=$work/web
-  rm -rf "$stage"
-  # The page's files are what its build installs.
+  stage=$work/web/buttons-$version-web
+  rm -rf "$work/web"
+  # The page's files are what its build installs; it is also index.html, which a server
+  # gives for the folder's own address.
   cmake --install build-web --prefix "$stage" >/dev/null
+  cp "$stage/buttons.html" "$stage/index.html"
   # Emscripten's file packager gives the page's data a random UUID at every link, to know
   # it again in a browser cache the page does not use; the release's is made from the
   # script it is in.
@@ -172,7 +176,7 @@ web() {
   sed -e "s/@VERSION@/$version/" packaging/web/README.txt |
     awk -v files="$files" '$0 == "@FILES@" { print files; next } { print }' >"$stage/README.txt"
   normalise "$stage"
-  zip=$out/buttons-$version-web.zip
+  zip=$out/${stage##*/}.zip
   rm -f "$out"/buttons-*-web.zip
   python3 packaging/zip.py "$stage" "$zip" "$SOURCE_DATE_EPOCH"
   wrote web "$zip"

@@ -7,11 +7,15 @@
 #include <allegro5/allegro_memfile.h>
 #include <allegro5/allegro_ttf.h>
 
+#include <cerrno>
 #include <cstdint>
 #include <cstdio>
 #include <forward_list>
+#include <string>
 #include <utility>
+#include <vector>
 
+#include "font/font_places.h"
 #include "font/label_fit.h"
 #include "font/read_file.h"
 #include "font/unhinted.h"
@@ -24,13 +28,32 @@ namespace {
 // main, so its destructor, registered then, runs after that handler.
 std::forward_list<std::vector<unsigned char>> kept_bytes;
 
-// Standard output carries only click lines, so the warning goes to standard error.
-ALLEGRO_FONT* builtin_font(const char* file, const FontCheck& check, const LabelSpace& space) {
+// Standard output carries only click lines, so the warning goes to standard error. It names
+// every folder looked in, so that a user can tell where the file was missed.
+ALLEGRO_FONT* builtin_font(const char* file, const FontCheck& check, const LabelSpace& space,
+                           const std::string& looked_in) {
     char why[240];
     describe_font_check(check, space, why, sizeof why);
-    std::fprintf(stderr, "buttons: could not use \"%s\": %s; labels use the built-in font\n", file,
-                 why);
+    std::fprintf(stderr,
+                 "buttons: could not use \"%s\": %s, looked for in %s; labels use the built-in "
+                 "font\n",
+                 file, why, looked_in.c_str());
     return al_create_builtin_font();
+}
+
+// The working directory's file by its own name, as it always was; another place's by its
+// full path.
+std::string path_in(const std::vector<std::string>& places, std::size_t place, const char* file) {
+    return place == 0 ? std::string(file) : places[place] + "/" + file;
+}
+
+std::string listed(const std::vector<std::string>& places, std::size_t count) {
+    std::string list;
+    for (std::size_t i = 0; i < count; ++i) {
+        const std::string place = places[i].empty() ? "the working directory" : places[i];
+        list += i == 0 ? place : (i + 1 == count ? " and " : ", ") + place;
+    }
+    return list;
 }
 
 }  // namespace
@@ -90,11 +113,24 @@ MemoryFont load_checked_font(std::vector<unsigned char> bytes, const char* name,
 
 ALLEGRO_FONT* load_label_font(const char* file, int size, const CBUTTON* buttons, int count) {
     const LabelSpace space{size, buttons, count};
+    // A place without the file passes the look to the next; any other fault there is the
+    // font's, and said.
+    const std::vector<std::string> places = font_places();
     FontCheck check;
-    std::vector<unsigned char> bytes = read_font_file(file, check);
-    if (check.fault != FontFault::none) return builtin_font(file, check, space);
-    MemoryFont font = load_checked_font(std::move(bytes), file, space, check);
-    if (font.get() == nullptr) return builtin_font(file, check, space);
+    std::vector<unsigned char> bytes;
+    std::string path;
+    std::size_t looked = 0;
+    while (looked < places.size()) {
+        path = path_in(places, looked++, file);
+        check = FontCheck{};
+        bytes = read_font_file(path.c_str(), check);
+        if (check.fault != FontFault::unopenable || check.error != ENOENT) break;
+    }
+    if (check.fault != FontFault::none) {
+        return builtin_font(file, check, space, listed(places, looked));
+    }
+    MemoryFont font = load_checked_font(std::move(bytes), path.c_str(), space, check);
+    if (font.get() == nullptr) return builtin_font(file, check, space, listed(places, looked));
     kept_bytes.emplace_front();
     return font.release(kept_bytes.front());
 }

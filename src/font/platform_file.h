@@ -3,6 +3,8 @@
 // system's calls, and the build takes the one that fits.
 #pragma once
 
+#include <string>
+
 // What a file's status says of it.
 struct FileStatus {
     bool regular = false;
@@ -31,3 +33,8 @@ class PlatformFile {
     int descriptor_;
     int open_error_;
 };
+
+// The working directory's absolute path; empty if it cannot be had.
+std::string working_folder();
+// The folder of the running program's executable; empty if the system does not say.
+std::string program_folder();

@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstddef>
 
 namespace {
 
@@ -46,4 +47,18 @@ long long PlatformFile::read(unsigned char* buffer, unsigned size) const {
         const ssize_t n = ::read(descriptor_, buffer, size);
         if (n >= 0 || errno != EINTR) return n;
     }
+}
+
+std::string working_folder() {
+    char path[4096];
+    return getcwd(path, sizeof path) == nullptr ? std::string() : std::string(path);
+}
+
+// Linux says through /proc; elsewhere (the page's runtime) nothing is known.
+std::string program_folder() {
+    char path[4096];
+    const ssize_t n = readlink("/proc/self/exe", path, sizeof path);
+    if (n <= 0 || static_cast<std::size_t>(n) >= sizeof path) return {};
+    const std::string program(path, static_cast<std::size_t>(n));
+    return program.substr(0, program.rfind('/'));
 }

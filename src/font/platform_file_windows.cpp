@@ -2,10 +2,12 @@
 // _fstat64 and _read on a descriptor.
 #include "font/platform_file.h"
 
+#include <direct.h>
 #include <fcntl.h>
 #include <io.h>
 #include <sys/stat.h>
 #include <sys/types.h>
+#include <windows.h>
 
 #include <cerrno>
 
@@ -42,4 +44,17 @@ bool PlatformFile::status(FileStatus& status) const {
 
 long long PlatformFile::read(unsigned char* buffer, unsigned size) const {
     return _read(descriptor_, buffer, size);
+}
+
+std::string working_folder() {
+    char path[MAX_PATH];
+    return _getcwd(path, sizeof path) == nullptr ? std::string() : std::string(path);
+}
+
+std::string program_folder() {
+    char path[MAX_PATH];
+    const DWORD n = GetModuleFileNameA(nullptr, path, sizeof path);
+    if (n == 0 || n >= sizeof path) return {};
+    const std::string program(path, n);
+    return program.substr(0, program.find_last_of("\\/"));
 }

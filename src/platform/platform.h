@@ -33,6 +33,11 @@ bool take_event(Desktop* desktop, ALLEGRO_EVENT* event);
 // place). False while the window is too large to paint, which is said once on standard error.
 bool catch_up(Desktop* desktop);
 
+// Ends the run with `status`, which nothing the display says from then on changes: a frame
+// already sent may still be refused as the window goes. What the renderer has sent reaches
+// the server first, so a refusal of the run's own still ends it with 8 and its line.
+int end_run(Desktop* desktop, int status);
+
 // Writes all `length` bytes to standard output, waiting for a slow reader. On a failure says
 // why on standard error and returns false; a reader that has gone ends the process by SIGPIPE.
 bool write_output(const char* text, std::size_t length);

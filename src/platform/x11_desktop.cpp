@@ -4,6 +4,8 @@
 // listens to the window's structure events, which the server sends it before any later
 // input reaches Allegro, so a press or a frame costs a look at it and no round trip unless
 // the window has changed.
+#include <GL/gl.h>
+#include <GL/glx.h>
 #include <X11/XKBlib.h>
 #include <X11/Xlib.h>
 #include <allegro5/allegro_x.h>
@@ -15,6 +17,7 @@
 #include <utility>
 #include <vector>
 
+#include "display_guard.h"
 #include "exit_status.h"
 #include "paint_limit.h"
 #include "platform.h"
@@ -249,4 +252,14 @@ bool catch_up(Desktop* desktop) {
     // The renderer takes the window's size from the server as the frame begins, which a
     // resize event may not have brought to the library yet.
     return paintable(d.limit, d.size);
+}
+
+int end_run(Desktop*, int status) {
+    // Mesa's software renderer sends a frame as PutImage requests on the library's
+    // connection, the context's own: the round trip makes the server answer each of them
+    // while the window still stands.
+    glFinish();
+    if (Display* const drawn_on = glXGetCurrentDisplay()) XSync(drawn_on, False);
+    keep_ending(status);
+    return status;
 }

@@ -18,6 +18,8 @@ namespace {
 // The main thread and the library's event thread may both meet the failure; one reports.
 std::atomic_flag ending = ATOMIC_FLAG_INIT;
 std::atomic<bool> creating_window{false};
+std::atomic<bool> run_ended{false};
+std::atomic<int> ending_status{0};
 
 // Lets the first thread through; any other waits here for it to end the process.
 void let_one_thread_through() {
@@ -39,6 +41,7 @@ void say(const char* line) {
 // exit() from the library's event thread, and the library's exit handler then waits forever
 // on the main thread or tears down what it still uses: so _exit rather than exit.
 int on_connection_lost(Display* x) {
+    if (run_ended) _exit(ending_status);
     let_one_thread_through();
     char line[256];
     std::snprintf(line, sizeof line, "buttons: lost the connection to the display %s\n",
@@ -48,6 +51,7 @@ int on_connection_lost(Display* x) {
 }
 
 int on_protocol_error(Display* x, XErrorEvent* error) {
+    if (run_ended) return 0;
     let_one_thread_through();
     char what[128];
     XGetErrorText(x, error->error_code, what, sizeof what);
@@ -80,6 +84,11 @@ int on_protocol_error(Display* x, XErrorEvent* error) {
 void guard_display() {
     XSetIOErrorHandler(on_connection_lost);
     XSetErrorHandler(on_protocol_error);
+}
+
+void keep_ending(int status) {
+    ending_status = status;
+    run_ended = true;
 }
 
 // A GL driver that does not load, or a screen the program cannot use, is refused so.

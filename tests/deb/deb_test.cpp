@@ -1,7 +1,7 @@
 // The Debian package as a user has it: installed with apt into a fresh Debian, whose root
 // BUTTONS_DEB_ROOT names (`make check-package` makes it). Inside that root the program is
-// started as its desktop entry says, on an Xvfb of the test's own, and its man page is
-// read with man. Run as root, for chroot.
+// started as its desktop entry says and by its name in the home folder, on an Xvfb of the
+// test's own, and its man page is read with man. Run as root, for chroot.
 #include <X11/keysym.h>
 #include <gtest/gtest.h>
 
@@ -66,7 +66,20 @@ class DebTest : public testing::Test {
     }
 };
 
-TEST_F(DebTest, StartedAsItsDesktopEntrySaysItAnswersInTheInstalledFontAndEscapeEndsIt) {
+// How a user starts it: through the desktop entry, or by its name in a terminal, in the
+// home folder, where no font lies.
+struct Start {
+    const char* name;
+    bool as_the_entry_says;
+};
+
+void PrintTo(const Start& s, std::ostream* os) {
+    *os << s.name;
+}
+
+class DebStartTest : public DebTest, public testing::WithParamInterface<Start> {};
+
+TEST_P(DebStartTest, ItAnswersInTheInstalledFontAndEscapeEndsIt) {
     const auto entry = desktop_entry(root + "/usr/share/applications/buttons.desktop");
     ASSERT_EQ(entry.count("Exec"), 1u) << "no installed desktop entry with an Exec";
     ASSERT_EQ(entry.count("Path"), 1u) << "the desktop entry names no working directory";
@@ -77,8 +90,10 @@ TEST_F(DebTest, StartedAsItsDesktopEntrySaysItAnswersInTheInstalledFontAndEscape
 
     xdrive::VirtualDisplay display;
     ASSERT_TRUE(display.ok()) << display.error();
+    const bool by_entry = GetParam().as_the_entry_says;
     xdrive::Process program(
-        in_root(exec_words(entry.at("Exec")), entry.at("Path"), {"DISPLAY=" + display.name()}));
+        in_root(by_entry ? exec_words(entry.at("Exec")) : std::vector<std::string>{"buttons"},
+                by_entry ? entry.at("Path") : "/root", {"DISPLAY=" + display.name()}));
     const auto window = launch::wait_painted(display);
     ASSERT_TRUE(window) << "no painted window; stderr: " << program.error_text();
 
@@ -95,9 +110,15 @@ TEST_F(DebTest, StartedAsItsDesktopEntrySaysItAnswersInTheInstalledFontAndEscape
     xdrive::tap_key(*window, XK_Escape);
     EXPECT_EQ(program.wait_exit(), 0);
     EXPECT_EQ(program.take_output(), "") << "lines the press should not have given";
-    // Without a font it could use in its working directory it would have said so here.
+    // Without a font it could use, in its working directory or installed, it would have said
+    // so here.
     EXPECT_EQ(program.error_text(), "");
 }
+
+INSTANTIATE_TEST_SUITE_P(Starts, DebStartTest,
+                         testing::Values(Start{"AsItsDesktopEntrySays", true},
+                                         Start{"ByNameInTheHomeFolder", false}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(DebTest, ManShowsItsPage) {
     xdrive::Process man(in_root({"man", "buttons"}, "/", {"MANWIDTH=80"}));

@@ -53,8 +53,9 @@ ButtonsRun::ButtonsRun(const xdrive::VirtualDisplay& display, RunOptions options
     if (mkdtemp(pattern.data()) != nullptr) dir_ = pattern;
     if (options.with_font) place_font(options, dir_ + "/verdana.ttf");
 
-    xdrive::ProcessSetup setup =
-        launch::on_display(display, launch::build_dir() + "/buttons", dir_);
+    xdrive::ProcessSetup setup = launch::on_display(
+        display, options.program.empty() ? launch::build_dir() + "/buttons" : options.program,
+        dir_);
     setup.args = options.args;
     if (!options.wrapper.empty()) {
         setup.args.insert(setup.args.begin(), setup.program);

@@ -22,6 +22,7 @@ enum class FontEntry {
 };
 
 struct RunOptions {
+    std::string program;  // the program to run; empty: the build's
     std::vector<std::string> args;
     bool with_font = true;  // put verdana.ttf into the fresh directory
     std::string font;       // the file it copies or links to; empty: the build's

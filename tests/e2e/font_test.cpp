@@ -1,7 +1,8 @@
 // Every verdana.ttf the program may meet, in one table: each run answers presses and ends
 // with 0, and either labels its buttons in that font with nothing on standard error, or
 // labels them in Allegro's built-in font after one line on standard error that says why.
-// And a verdana.ttf rewritten right after the check does not reach Allegro.
+// An installed copy started elsewhere finds the font installed beside it. And a verdana.ttf
+// rewritten right after the check does not reach Allegro.
 #include <X11/keysym.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -156,6 +157,46 @@ TEST_P(FontTest, RunsOnInTheFontOrTheBuiltInOne) {
 
 INSTANTIATE_TEST_SUITE_P(Fonts, FontTest, testing::ValuesIn(cases()),
                          [](const auto& info) { return info.param.name; });
+
+// Started in a folder without the font, as `buttons` typed in a terminal is, a copy that
+// `cmake --install` put under some prefix labels its buttons in the font it installed there;
+// with that font gone too, the warning names both places looked in.
+TEST_F(WindowTest, AnInstalledCopyStartedElsewhereFindsTheFontInstalledWithIt) {
+    ASSERT_FALSE(made_here().empty());
+    const std::string prefix = made_here() + "/installed";
+    xdrive::ProcessSetup install;
+    install.program = BUTTONS_CMAKE;
+    install.args = {"--install", launch::build_dir(), "--prefix", prefix};
+    xdrive::Process installing(install);
+    ASSERT_EQ(installing.wait_exit(), 0) << installing.error_text();
+    const std::string installed_font = prefix + "/share/buttons/verdana.ttf";
+    ASSERT_TRUE(fs::exists(installed_font));
+
+    RunOptions options;
+    options.program = prefix + "/bin/buttons";
+    options.with_font = false;
+    const xdrive::AppWindow* w = launch_ready(options);
+    ASSERT_NE(w, nullptr);
+    expect_labels_in_font(xdrive::capture(*w), installed_font);
+    xdrive::tap_key(*w, XK_Escape);
+    EXPECT_EQ(program().wait_exit(), 0);
+    EXPECT_EQ(program().error_text(), "");
+
+    fs::remove(installed_font);
+    w = launch_ready(options);
+    ASSERT_NE(w, nullptr);
+    expect_builtin_font_labels(xdrive::capture(*w));
+    xdrive::tap_key(*w, XK_Escape);
+    EXPECT_EQ(program().wait_exit(), 0);
+    const std::string error = program().error_text();
+    EXPECT_NE(error.find("it cannot be opened (No such file or directory), looked for in /"),
+              std::string::npos)
+        << error;
+    EXPECT_NE(
+        error.find(" and " + prefix + "/bin/../share/buttons; labels use the built-in font\n"),
+        std::string::npos)
+        << error;
+}
 
 #ifdef MADE_FONTS
 // The check's verdict holds for the whole run: a file rewritten in place the moment the

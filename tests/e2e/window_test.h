@@ -15,6 +15,9 @@
 
 class WindowTest : public testing::Test {
    protected:
+    WindowTest() = default;
+    explicit WindowTest(xdrive::SharedMemory shared_memory) : display_(1, shared_memory) {}
+
     void SetUp() override { ASSERT_TRUE(display_.ok()) << display_.error(); }
 
     // Every run is traced: the reports of presses are read by the trace.

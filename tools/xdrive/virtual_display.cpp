@@ -38,7 +38,7 @@ int on_x_error(Display* x, XErrorEvent* error) {
 
 }  // namespace
 
-VirtualDisplay::VirtualDisplay(int screens) {
+VirtualDisplay::VirtualDisplay(int screens, SharedMemory shared_memory) {
     int ready[2];
     if (pipe(ready) != 0) {
         error_ = "pipe failed";
@@ -49,6 +49,7 @@ VirtualDisplay::VirtualDisplay(int screens) {
     for (int s = 0; s < screens; ++s) {
         args.insert(args.end(), {"-screen", std::to_string(s), "1024x768x24"});
     }
+    if (shared_memory == SharedMemory::withheld) args.insert(args.end(), {"-extension", "MIT-SHM"});
     // The server shuts down when the test that started it ends, crashed or not
     // (util-linux's setpriv sets the signal its parent's death sends it).
     args.insert(args.begin(), {"setpriv", "--pdeathsig", "TERM", "--"});

@@ -15,10 +15,14 @@ namespace xdrive {
 
 using XWindowId = unsigned long;
 
+// Whether the server offers MIT-SHM. Without it, as over ssh -X or from a container without
+// the host's IPC, every frame travels as PutImage requests on the client's connection.
+enum class SharedMemory { offered, withheld };
+
 class VirtualDisplay {
    public:
     // An Xvfb with this many screens of 1024 x 768, numbered from 0.
-    explicit VirtualDisplay(int screens = 1);
+    explicit VirtualDisplay(int screens = 1, SharedMemory shared_memory = SharedMemory::offered);
     ~VirtualDisplay();
     VirtualDisplay(const VirtualDisplay&) = delete;
     VirtualDisplay& operator=(const VirtualDisplay&) = delete;
