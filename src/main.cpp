@@ -155,5 +155,5 @@ int main() {
     }
 
     free_cbutton_array(&buttons);
-    return end_run(desktop, output_failed ? exit_output_failed : exit_ok);
+    return output_failed ? exit_output_failed : exit_ok;
 }

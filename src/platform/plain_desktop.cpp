@@ -38,10 +38,6 @@ bool take_event(Desktop* desktop, ALLEGRO_EVENT* event) {
            event->mouse.y < shown.height;
 }
 
-int end_run(Desktop*, int status) {
-    return status;
-}
-
 bool catch_up(Desktop* desktop) {
     return paintable(desktop->limit, allegro_size(desktop->display));
 }

@@ -21,7 +21,8 @@ ALLEGRO_DISPLAY* create_window(int width, int height);
 struct Desktop;
 
 // Starts following the desktop of `display`, whose events `queue` already takes. The
-// window's size as the desktop made it is taken over at once.
+// window's size as the desktop made it is taken over at once. When main returns, the status
+// it returns is kept, whatever the display says as the window goes.
 Desktop* follow_desktop(ALLEGRO_DISPLAY* display, ALLEGRO_EVENT_QUEUE* queue);
 
 // Brings an event in line with the desktop before the program looks at it: a resize is
@@ -32,11 +33,6 @@ bool take_event(Desktop* desktop, ALLEGRO_EVENT* event);
 // After each batch of events: follows what changed meanwhile (the keymap, the window's
 // place). False while the window is too large to paint, which is said once on standard error.
 bool catch_up(Desktop* desktop);
-
-// Ends the run with `status`, which nothing the display says from then on changes: a frame
-// already sent may still be refused as the window goes. What the renderer has sent reaches
-// the server first, so a refusal of the run's own still ends it with 8 and its line.
-int end_run(Desktop* desktop, int status);
 
 // Writes all `length` bytes to standard output, waiting for a slow reader. On a failure says
 // why on standard error and returns false; a reader that has gone ends the process by SIGPIPE.

@@ -185,6 +185,17 @@ WindowSize allegro_size(ALLEGRO_DISPLAY* display) {
     return {al_get_display_width(display), al_get_display_height(display)};
 }
 
+// Once the program has returned from main, with the status it chose: nothing the display
+// says from then on changes it, though a frame already sent may still be refused as the
+// window goes. Mesa's software renderer sends a frame as PutImage requests on the library's
+// connection, the context's own: the round trip makes the server answer each of them while
+// the window still stands, so a refusal of the run's own still ends it with 8 and its line.
+void finish_run(int status, void*) {
+    glFinish();
+    if (Display* const drawn_on = glXGetCurrentDisplay()) XSync(drawn_on, False);
+    keep_ending(status);
+}
+
 }  // namespace
 
 Desktop* follow_desktop(ALLEGRO_DISPLAY* display, ALLEGRO_EVENT_QUEUE* queue) {
@@ -192,6 +203,9 @@ Desktop* follow_desktop(ALLEGRO_DISPLAY* display, ALLEGRO_EVENT_QUEUE* queue) {
     desktop.display = display;
     desktop.queue = queue;
     desktop.limit.largest_bitmap = al_get_display_option(display, ALLEGRO_MAX_BITMAP_SIZE);
+    // Registered after the library's exit handler, so it runs before that takes the window
+    // down; on_exit rather than atexit, for the status.
+    on_exit(finish_run, nullptr);
     watch_window(desktop);
     if (!desktop.connection) return &desktop;
 
@@ -252,14 +266,4 @@ bool catch_up(Desktop* desktop) {
     // The renderer takes the window's size from the server as the frame begins, which a
     // resize event may not have brought to the library yet.
     return paintable(d.limit, d.size);
-}
-
-int end_run(Desktop*, int status) {
-    // Mesa's software renderer sends a frame as PutImage requests on the library's
-    // connection, the context's own: the round trip makes the server answer each of them
-    // while the window still stands.
-    glFinish();
-    if (Display* const drawn_on = glXGetCurrentDisplay()) XSync(drawn_on, False);
-    keep_ending(status);
-    return status;
 }
