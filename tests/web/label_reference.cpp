@@ -1,17 +1,23 @@
 // What each label should look like, for the browser check: "Button #<i>" drawn with the
-// whole of DejaVu Sans at size -20, centred on a button of its size and grey, on a memory
+// whole of DejaVu Sans at size -20, unhinted as the program draws it (drop_hinting), centred
+// on a button of its size and grey, on a memory
 // bitmap. Prints one line a label: "label <i> <hex>", the inner area's ink (pixels that
 // differ from the fill, clear of the 2 px outline) row by row, four pixels a hex digit.
 #include <allegro5/allegro.h>
 #include <allegro5/allegro_font.h>
+#include <allegro5/allegro_memfile.h>
 #include <allegro5/allegro_ttf.h>
 
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <fstream>
+#include <iterator>
 #include <string>
+#include <vector>
 
 #include "expected.h"
+#include "font/unhinted.h"
 
 namespace {
 
@@ -48,7 +54,16 @@ int main() {
         return 1;
     }
     al_set_new_bitmap_flags(ALLEGRO_MEMORY_BITMAP);
-    ALLEGRO_FONT* const font = al_load_ttf_font("DejaVuSans.ttf", -20, 0);
+    // Read into memory and handed to Allegro from there, as the program does; the bytes live
+    // as long as the font.
+    std::ifstream in("DejaVuSans.ttf", std::ios::binary);
+    static std::vector<unsigned char> bytes{std::istreambuf_iterator<char>(in),
+                                            std::istreambuf_iterator<char>()};
+    drop_hinting(bytes.data(), bytes.size());
+    ALLEGRO_FILE* const file =
+        al_open_memfile(bytes.data(), static_cast<std::int64_t>(bytes.size()), "r");
+    ALLEGRO_FONT* const font =
+        file != nullptr ? al_load_ttf_font_f(file, "DejaVuSans.ttf", -20, 0) : nullptr;
     if (font == nullptr) {
         std::puts("label reference: DejaVuSans.ttf could not be loaded");
         return 1;
