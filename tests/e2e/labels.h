@@ -12,6 +12,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <string>
@@ -78,7 +79,7 @@ inline ALLEGRO_FONT* load_unhinted(const std::string& font_file) {
     std::vector<unsigned char> bytes{std::istreambuf_iterator<char>(in),
                                      std::istreambuf_iterator<char>()};
     drop_hinting(bytes.data(), bytes.size());
-    std::string copy = "/tmp/unhinted-XXXXXX";
+    std::string copy = (std::filesystem::temp_directory_path() / "unhinted-XXXXXX").string();
     const int fd = mkstemp(copy.data());
     if (fd < 0) return nullptr;
     const bool written =
