@@ -2,11 +2,7 @@
 // protocol allows, and Mesa's software renderer crashes beyond about 32704 x 32704.
 #pragma once
 
-// The window's size as the desktop made it, which need not be the size asked for.
-struct WindowSize {
-    int width;
-    int height;
-};
+#include "window_size.h"
 
 struct PaintLimit {
     int largest_bitmap = 0;  // the display's largest bitmap, the bound; 0: it does not say

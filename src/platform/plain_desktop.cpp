@@ -3,19 +3,12 @@
 #include "display_guard.h"
 #include "paint_limit.h"
 #include "platform.h"
+#include "window_size.h"
 
 struct Desktop {
     ALLEGRO_DISPLAY* display = nullptr;
     PaintLimit limit;
 };
-
-namespace {
-
-WindowSize allegro_size(ALLEGRO_DISPLAY* display) {
-    return {al_get_display_width(display), al_get_display_height(display)};
-}
-
-}  // namespace
 
 void guard_display() {}
 
@@ -33,9 +26,7 @@ Desktop* follow_desktop(ALLEGRO_DISPLAY* display, ALLEGRO_EVENT_QUEUE*) {
 bool take_event(Desktop* desktop, ALLEGRO_EVENT* event) {
     if (event->type == ALLEGRO_EVENT_DISPLAY_RESIZE) al_acknowledge_resize(desktop->display);
     if (event->type != ALLEGRO_EVENT_MOUSE_BUTTON_DOWN) return true;
-    const WindowSize shown = allegro_size(desktop->display);
-    return event->mouse.x >= 0 && event->mouse.y >= 0 && event->mouse.x < shown.width &&
-           event->mouse.y < shown.height;
+    return inside(allegro_size(desktop->display), event->mouse.x, event->mouse.y);
 }
 
 bool catch_up(Desktop* desktop) {

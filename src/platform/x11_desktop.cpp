@@ -21,6 +21,7 @@
 #include "exit_status.h"
 #include "paint_limit.h"
 #include "platform.h"
+#include "window_size.h"
 
 namespace {
 
@@ -181,10 +182,6 @@ void follow_keymap(Desktop& d) {
     std::_Exit(exit_system);
 }
 
-WindowSize allegro_size(ALLEGRO_DISPLAY* display) {
-    return {al_get_display_width(display), al_get_display_height(display)};
-}
-
 // Once the program has returned from main, with the status it chose: nothing the display
 // says from then on changes it, though a frame already sent may still be refused as the
 // window goes. Mesa's software renderer sends a frame as PutImage requests on the library's
@@ -246,11 +243,7 @@ bool take_event(Desktop* desktop, ALLEGRO_EVENT* event) {
                 event->mouse.x += d.pointer_origin_x - d.origin_x;
                 event->mouse.y += d.pointer_origin_y - d.origin_y;
             }
-            // A press outside comes only while the pointer is grabbed by a held button; no
-            // button is painted there.
-            const WindowSize shown = allegro_size(d.display);
-            return event->mouse.x >= 0 && event->mouse.y >= 0 && event->mouse.x < shown.width &&
-                   event->mouse.y < shown.height;
+            return inside(allegro_size(d.display), event->mouse.x, event->mouse.y);
         }
         default:
             return true;
