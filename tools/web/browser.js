@@ -109,10 +109,11 @@ async function launch(executablePath, extra = []) {
   return closedForGood(browser, () => fs.rmSync(profile, { recursive: true, force: true }));
 }
 
-// Starts an Xvfb on a display number it finds free; resolves with {display, end}.
-function startXvfb() {
+// Starts an Xvfb of `size` (width x height x depth) on a display number it finds free;
+// resolves with {display, end}.
+function startXvfb(size = "1280x1280x24") {
   return new Promise((resolve, reject) => {
-    const xvfb = spawn("Xvfb", ["-displayfd", "3", "-screen", "0", "1280x1280x24", "-nolisten", "tcp"],
+    const xvfb = spawn("Xvfb", ["-displayfd", "3", "-screen", "0", size, "-nolisten", "tcp"],
       { stdio: ["ignore", "ignore", "pipe", "pipe"] });
     let said = "";
     let errors = "";
@@ -178,4 +179,4 @@ async function launchFirefox(executablePath, prefs = {}) {
   return closedForGood(browser, end);
 }
 
-module.exports = { findChromium, findFirefox, launch, launchFirefox };
+module.exports = { onPath, startXvfb, running, findChromium, findFirefox, launch, launchFirefox };
