@@ -4,8 +4,9 @@
 # run the program under; with "bench" also what the benchmark's profile needs, with
 # "memcheck" valgrind, with "format" clang-format, with "lint" shellcheck, clang-format and
 # clang-tidy, with "clang" the clang compiler, with "windows" MinGW-w64 and Wine, with
-# "debian13" debootstrap, with "web" Emscripten, Chromium, Firefox ESR, fontTools
-# and node with the node packages of package-lock.json, with "kits-mingw" and "kits-wasm"
+# "debian13" debootstrap, with "web" Emscripten, Chromium, Firefox ESR, WebKitGTK's
+# WebDriver (with its MiniBrowser), fontTools and node with the node packages of
+# package-lock.json, with "kits-mingw" and "kits-wasm"
 # what kits/CMakeLists.txt builds each kit with, with "package" dpkg's tools and file (which
 # CPack's DEB generator runs) for the release files, with "check-package" also what checks
 # them (lintian, desktop-file-utils, unzip, debootstrap). Does nothing (and asks for
@@ -38,7 +39,7 @@ case "${1:-}" in
   package) packages="$packages dpkg-dev file" ;;
   check-package) packages="$packages dpkg-dev file lintian desktop-file-utils unzip debootstrap" ;;
   web)
-    packages="$packages emscripten chromium firefox-esr python3-fonttools"
+    packages="$packages emscripten chromium firefox-esr webkit2gtk-driver python3-fonttools"
     # Any node 18 or later serves; Debian's comes only where none is installed, as its npm
     # conflicts with the npm that other builds of node bring.
     command -v node >/dev/null 2>&1 || packages="$packages nodejs"
@@ -87,7 +88,7 @@ if ! command -v dpkg-query >/dev/null 2>&1 || ! command -v apt-get >/dev/null 2>
     package) needs="$needs cmd:dpkg-shlibdeps cmd:dpkg-parsechangelog cmd:file" ;;
     check-package) needs="$needs cmd:dpkg-shlibdeps cmd:dpkg-parsechangelog cmd:file
       cmd:dpkg-deb cmd:lintian cmd:desktop-file-validate cmd:unzip cmd:debootstrap" ;;
-    web) needs="$needs cmd:emcc cmd:chromium cmd:firefox-esr cmd:Xvfb cmd:node cmd:npm" ;;
+    web) needs="$needs cmd:emcc cmd:chromium cmd:firefox-esr cmd:WebKitWebDriver cmd:Xvfb cmd:node cmd:npm" ;;
   esac
   absent=""
   for need in $needs; do
