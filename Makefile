@@ -167,7 +167,7 @@ help:
 	@echo "make check-windows:  buttons.exe cross-built with MinGW-w64 and checked under Wine"
 	@echo "make check-debian13: make test and make check-clang in a minimal Debian 13 made for it (root only)"
 	@echo "make web:            builds the program as a page into build-web/ and serves it (WEB_PORT, 8000)"
-	@echo "make check-web:      the page checked in headless Chromium and in Firefox ESR"
+	@echo "make check-web:      the page checked in headless Chromium, Firefox ESR and WebKitGTK"
 	@echo "make bench:          the benchmark, about 13 minutes (docs/benchmark.md)"
 	@echo "make bench-web:      the page's benchmark in headless Chromium"
 	@echo "make kits:           builds the Windows and WebAssembly Allegro kits from pinned sources into build-kits/"
