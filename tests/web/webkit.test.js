@@ -1,8 +1,9 @@
 // The page's checks in WebKitGTK (WEBKIT_WEBDRIVER, or WebKitWebDriver on PATH, with its
 // MiniBrowser) on a virtual display of its own, input through WebDriver's pointer, wheel and
-// key actions: those of the checks the other browsers run that WebDriver can drive, and a pen,
-// which WebKit's WebDriver gives. WebKitGTK's WebDriver has no touch screen, and no ratio but
-// a whole one. BUTTONS_WEB_WEBKIT=skip leaves them out.
+// key actions: those of page_checks.js that classic WebDriver can drive, and a pen, which
+// WebKit's WebDriver gives. It has no touch screen (a touch pointer comes as a mouse) and
+// no ratio but a whole one; a ratio's sharpness is left to the page's own ratio check.
+// BUTTONS_WEB_WEBKIT=skip leaves them out.
 "use strict";
 const { test, before, after } = require("node:test");
 const assert = require("node:assert/strict");
@@ -227,6 +228,14 @@ function webkitChecks() {
       assert.match(await view.page.$eval("body", (b) => b.innerText), /Escape/);
     });
 
+    await t.test("while idle, a frame for every tick the program is given, and no more", async () => {
+      const idle = await web.idleFrames(view, 3);
+      t.diagnostic(`${idle.frames} frames in ${idle.seconds.toFixed(2)} s, ${idle.ticksRun} ticks run`);
+      // A tick the page ran in late may pass before the program's own wait ends.
+      assert.ok(idle.frames >= 0.85 * idle.ticksRun - 3, `${idle.frames} frames for ${idle.ticksRun} ticks run`);
+      assert.ok(idle.frames <= idle.seconds * 60 + 3, `${idle.frames} frames in ${idle.seconds} s`);
+    });
+
     await t.test("keys do nothing until a press gives the canvas the keyboard", async () => {
       await keyboard.press("Escape");
       await web.click(view, alone.x, alone.y);
@@ -311,6 +320,114 @@ function webkitChecks() {
     const row = [-3, -2, -1, 0, 1, 2].map((d) => shot.at(2 * left + d, 2 * (top + Math.floor(h / 2)))[0]);
     t.diagnostic(`across button ${labelled.length - 1}'s left edge: ${row.join(", ")}`);
     await pressAll(view, presses.slice(0, 12));
+  });
+
+  test("WebKit: a laptop's short screen, 1366 x 657, and a press or a key never scrolls", limit, async (t) => {
+    await t.test("the whole canvas at full size, and the latest line, without scrolling", async () => {
+      const view = await opened(t, { width: 1366, height: 657 });
+      const inView = (selector) =>
+        view.page.$eval(selector, (e) => {
+          const r = e.getBoundingClientRect();
+          return r.top >= 0 && r.left >= 0 && r.bottom <= innerHeight && r.right <= innerWidth;
+        });
+      assert.deepEqual([view.canvas.width, view.canvas.height], [width, height]);
+      assert.ok(await inView("#canvas"), "the canvas does not fit");
+      for (let i = 1; i <= 12; ++i) {
+        await web.click(view, onLast.x, onLast.y);
+        await web.waitForPrinted(view, onLast.reports.length * i);
+        assert.ok(await inView("#output span:last-child"), `the latest line is out of sight after press ${i}`);
+      }
+      assert.equal(await view.page.evaluate(() => scrollY), 0);
+    });
+
+    await t.test("on a page taller than the screen, presses and keys leave it where it was", async () => {
+      // Narrower than the side-by-side layout and shorter than the page.
+      const view = await opened(t, { width: 1024, height: 480 });
+      await view.page.evaluate(() => scrollTo(0, 100));
+      await web.measureCanvas(view);
+      await web.click(view, centre.x, centre.y);
+      await web.waitForPrinted(view, centre.reports.length);
+      assert.equal(await view.page.evaluate(() => scrollY), 100, "the press scrolled the page");
+      for (const key of [" ", "PageDown", "End", "ArrowDown", "PageUp", "Home", "ArrowUp"]) {
+        await view.page.keyboard.press(key);
+      }
+      await web.letFramesPass(view, 5);
+      assert.equal(await view.page.evaluate(() => scrollY), 100, "a key scrolled the page");
+    });
+  });
+
+  test("WebKit: for screen readers, axe-core finds nothing serious or critical, running and ended", limit, async (t) => {
+    const view = await opened(t);
+    await view.page.evaluate(fs.readFileSync(require.resolve("axe-core/axe.min.js"), "utf8"));
+    const serious = async () => {
+      const violations = await view.page.evaluate(async () =>
+        (await window.axe.run(document, { resultTypes: ["violations"] })).violations.map((v) => ({
+          id: v.id, impact: v.impact, nodes: v.nodes.map((n) => n.target.join(" ")),
+        })));
+      for (const v of violations) t.diagnostic(`axe: ${v.impact} ${v.id} at ${v.nodes.join(", ")}`);
+      return violations.filter((v) => v.impact === "serious" || v.impact === "critical");
+    };
+    await web.click(view, onFirst.x, onFirst.y);
+    await web.waitForPrinted(view, onFirst.reports.length);
+    assert.deepEqual(await serious(), []);
+    await view.page.keyboard.press("Escape");
+    await web.waitForEnd(view);
+    assert.deepEqual(await serious(), []);
+  });
+
+  test("WebKit: a lost WebGL context", limit, async (t) => {
+    const view = await opened(t);
+
+    await t.test("the page says the picture is lost, never 'Running', and presses still print", async () => {
+      await view.page.evaluate(() => {
+        window.loseContext = document.getElementById("canvas").getContext("webgl").getExtension("WEBGL_lose_context");
+        window.loseContext.loseContext();
+      });
+      await view.page.waitForFunction(() => /lost/.test(document.getElementById("status").textContent),
+        { timeout: web.lineWait });
+      const status = await web.statusLine(view);
+      assert.doesNotMatch(status.text, /Running/);
+      assert.equal(status.problem, true);
+      await web.click(view, onFirst.x, onFirst.y);
+      await web.waitForPrinted(view, onFirst.reports.length);
+      assert.deepEqual(await web.printedLines(view), linesFor(onFirst.reports));
+    });
+
+    await t.test("the loss was accepted, so the browser restores the context; the page says to reload", async () => {
+      const restored = await view.page.evaluate((ms) => new Promise((resolve) => {
+        document.getElementById("canvas").addEventListener("webglcontextrestored", () => resolve(true));
+        setTimeout(() => resolve(false), ms);
+        window.loseContext.restoreContext();
+      }), web.lineWait);
+      assert.equal(restored, true, "no webglcontextrestored event");
+      const status = await web.statusLine(view);
+      assert.match(status.text, /reload/i);
+      assert.doesNotMatch(status.text, /Running/);
+    });
+  });
+
+  test("WebKit: standard error is shown apart from standard output", limit, async (t) => {
+    // A label font that is no font: the program says so on standard error and goes on.
+    const url = await served(pageCopy((dir) => {
+      const data = path.join(dir, "buttons.data");
+      fs.writeFileSync(data, Buffer.alloc(fs.statSync(data).size));
+    }));
+    const view = await web.openButtons(browser, url);
+    t.after(() => view.page.close());
+    await web.click(view, alone.x, alone.y);
+    await web.waitForPrinted(view, alone.reports.length);
+    const lines = await web.shownLines(view);
+    const errors = lines.filter((l) => l.kind === "stderr");
+    assert.ok(errors.length > 0 && errors.every((l) => /^buttons: /.test(l.text)), JSON.stringify(lines));
+    assert.deepEqual(await web.printedLines(view), linesFor(alone.reports));
+    const looks = await view.page.evaluate(() => {
+      const look = (selector) => {
+        const line = document.querySelector(selector);
+        return getComputedStyle(line).color + " " + getComputedStyle(line, "::before").content;
+      };
+      return { stdout: look("#output span:not([class])"), stderr: look("#output span.stderr") };
+    });
+    assert.notEqual(looks.stderr, looks.stdout, "standard error looks like standard output");
   });
 
   test("WebKit: a missing file is named, not \"Loading…\" for ever", limit, async (t) => {
