@@ -304,9 +304,26 @@ class Page {
   }
 
   // The viewport as the screen shows it, cut to `clip` (CSS pixels) where given, in the
-  // screen's pixels.
+  // screen's pixels. WebKit's capture is of what its compositor last showed, which may lag
+  // the page's frames: captures are taken a few frames apart until two agree.
   async screenshot({ clip } = {}) {
-    const shot = PNG.sync.read(Buffer.from(await this.session.command("GET", "/screenshot"), "base64"));
+    const capture = async () => Buffer.from(await this.session.command("GET", "/screenshot"), "base64");
+    const framesPass = () =>
+      this.evaluate(() => new Promise((resolve) => {
+        let n = 5;
+        const step = () => (--n <= 0 ? resolve() : requestAnimationFrame(step));
+        requestAnimationFrame(step);
+      }));
+    const until = Date.now() + commandWait;
+    let last = await capture();
+    for (;;) {
+      await framesPass();
+      const next = await capture();
+      if (next.equals(last)) break;
+      if (Date.now() > until) throw new Error("WebKit: the captures never agreed");
+      last = next;
+    }
+    const shot = PNG.sync.read(last);
     if (!clip) return PNG.sync.write(shot);
     const r = this.viewport.deviceScaleFactor;
     const [x, y, w, h] = [clip.x * r, clip.y * r, clip.width * r, clip.height * r].map(Math.round);
