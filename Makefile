@@ -119,8 +119,8 @@ web: $(WASM_KIT)
 check-web: $(WASM_KIT)
 	@JOBS=$(JOBS) sh scripts/check-web.sh
 
-# The release files in build/packages/: the Debian package, the Windows zip and the page's
-# zip; MINGW_ALLEGRO and WASM_ALLEGRO name the kits.
+# The release files in build/packages/: the Debian packages for amd64 and arm64, the Windows
+# zip and the page's zip; MINGW_ALLEGRO and WASM_ALLEGRO name the kits.
 package: $(MINGW_KIT) $(WASM_KIT)
 	@JOBS=$(JOBS) sh scripts/package.sh
 
@@ -152,7 +152,7 @@ format:
 
 clean:
 	@sh scripts/clean.sh $(BUILD_DIR) $(SANITIZE_DIR) build-release build-windows build-clang build-fuzz \
-	  build-debian13 build-web build-web-* build-kits
+	  build-arm64 build-debian13 build-web build-web-* build-kits
 
 # One line for each target; a new target gets its line here.
 help:
@@ -173,8 +173,8 @@ help:
 	@echo "make kits:           builds the Windows and WebAssembly Allegro kits from pinned sources into build-kits/"
 	@echo "make kit-mingw:      the Windows kit alone, into build-kits/mingw"
 	@echo "make kit-wasm:       the WebAssembly kit alone, into build-kits/wasm"
-	@echo "make package:        writes the .deb, the Windows zip and the web zip into build/packages/"
-	@echo "make check-package:  each of the three proved where a user puts it (the .deb's check as root)"
+	@echo "make package:        writes the amd64 and arm64 .debs, the Windows zip and the web zip into build/packages/"
+	@echo "make check-package:  each of the four proved where a user puts it (the .debs' checks as root)"
 	@echo "make lint:           shellcheck on every script, clang-format on every C++ file, clang-tidy on src/"
 	@echo "make format:         formats the sources with clang-format"
 	@echo "make clean:          removes build/, build-kits/ and the other build folders"

@@ -1,15 +1,20 @@
 #!/bin/sh
-# The Debian package where a user puts it: lintian (silent even at --pedantic) and
-# desktop-file-validate on it, then installed with apt into a fresh minimal Debian 12, which
-# must bring every library it needs by itself; there the program is started as its desktop
-# entry says and its man page read (tests/deb); then it is removed, and must leave nothing
-# behind. Whatever happens, the Debian made for it is unmounted and removed. Needs root
-# (debootstrap, chroot, mounts).
-#   sh scripts/check-deb.sh DEB
+# A Debian package where a user puts it: lintian (silent even at --pedantic) and
+# desktop-file-validate on it, then installed with apt into a fresh minimal Debian of each
+# SUITE named (bookworm and trixie, Debian 12 and 13, by default) of the package's
+# architecture, which must bring every library it needs by itself; there the program is
+# started as its desktop entry says and its man page read (tests/deb); then it is removed,
+# and must leave nothing behind. An arm64 package's Debian is an arm64 one, whose programs
+# run through qemu-user-static: there it is installed and started, which is what differs
+# from the machine's own architecture. Whatever happens, each Debian made for it is
+# unmounted and removed. Needs root (debootstrap, chroot, mounts).
+#   sh scripts/check-deb.sh DEB [SUITE...]
 set -eu
 root=$(cd "$(dirname "$0")/.." && pwd)
 cd "$root"
-deb=$(realpath "${1:?usage: sh scripts/check-deb.sh DEB}")
+deb=$(realpath "${1:?usage: sh scripts/check-deb.sh DEB [SUITE...]}")
+shift
+suites=${*:-bookworm trixie}
 if [ "$(id -u)" -ne 0 ]; then
   echo "check-deb: needs root, for debootstrap, chroot and mounts" >&2
   exit 1
@@ -55,12 +60,11 @@ if [ -z "$removal" ]; then
 fi
 
 . scripts/debian-root.sh
-debian_work=$root/build/package/debian12
-debian_root=$debian_work/root
+debian_arch=$(dpkg-deb -f "$deb" Architecture)
+emulated=no
+[ "$debian_arch" = "$(dpkg --print-architecture)" ] || emulated=yes
 debian_in_memory=yes
-debian_root_traps
-# man-db, which `man buttons` needs, as on any desktop; the package itself needs none.
-debian_root_make check-deb bookworm "$root/build/package/debian12.log" --include=man-db
+name=${deb##*/}
 
 # Every file of the root, but what apt, dpkg and man-db keep for themselves and the user's
 # own (the home folder, where Mesa caches the shaders it compiled for the program).
@@ -73,28 +77,6 @@ root_files() {
 root_packages() {
   chroot "$debian_root" dpkg-query -W -f='${Package} ${Version}\n' | LC_ALL=C sort
 }
-
-log=$root/build/package/debian12-apt.log
-name=${deb##*/}
-cp "$deb" "$debian_root/tmp/"
-debian_root_run 'apt-get update -q' >"$log" 2>&1 || {
-  cat "$log" >&2
-  echo "check-deb: apt-get update failed in the new Debian" >&2
-  exit 1
-}
-root_files >"$debian_work/files-before"
-root_packages >"$debian_work/packages-before"
-
-echo "check-deb: apt-get install ./$name there, without recommended packages" \
-  "(log: build/package/debian12-apt.log)"
-debian_root_run "apt-get install -y -q --no-install-recommends ./tmp/$name" >>"$log" 2>&1 || {
-  cat "$log" >&2
-  echo "check-deb: the package did not install" >&2
-  exit 1
-}
-echo "check-deb: it brought $(($(root_packages | wc -l) - $(wc -l <"$debian_work/packages-before") - 1)) packages"
-
-BUTTONS_DEB_ROOT=$debian_root debian_group build/tests/deb_tests
 
 # The README's removal line, run as it stands but for sudo, on the package installed and
 # after a plain `apt-get remove`; each time nothing may be left behind. Whatever apt asks
@@ -114,12 +96,62 @@ removed() {
     exit 1
   fi
 }
-removed "with the package installed"
-{ debian_root_run "apt-get install -y -q --no-install-recommends ./tmp/$name" &&
-  debian_root_run 'apt-get remove -y -q buttons'; } >>"$log" 2>&1 || {
-  cat "$log" >&2
-  echo "check-deb: the package did not install and remove again" >&2
-  exit 1
+
+# check_in SUITE: the package installed, started and removed in a fresh Debian SUITE.
+check_in() {
+  started=$(date +%s)
+  place=$1-$debian_arch
+  debian_work=$root/build/package/$place
+  debian_root=$debian_work/root
+  log=$root/build/package/$place-apt.log
+  debian_root_traps
+  if [ "$emulated" = yes ]; then
+    debian_root_make check-deb "$1" "$root/build/package/$place.log"
+  else
+    # man-db, which `man buttons` needs, as on any desktop; the package itself needs none.
+    debian_root_make check-deb "$1" "$root/build/package/$place.log" --include=man-db
+  fi
+
+  cp "$deb" "$debian_root/tmp/"
+  debian_root_run 'apt-get update -q' >"$log" 2>&1 || {
+    cat "$log" >&2
+    echo "check-deb: apt-get update failed in the new Debian" >&2
+    exit 1
+  }
+  root_files >"$debian_work/files-before"
+  root_packages >"$debian_work/packages-before"
+
+  echo "check-deb: apt-get install ./$name in Debian $1 ($debian_arch), without recommended" \
+    "packages (log: build/package/$place-apt.log)"
+  debian_root_run "apt-get install -y -q --no-install-recommends ./tmp/$name" >>"$log" 2>&1 || {
+    cat "$log" >&2
+    echo "check-deb: the package did not install" >&2
+    exit 1
+  }
+  echo "check-deb: it brought $(($(root_packages | wc -l) - $(wc -l <"$debian_work/packages-before") - 1)) packages"
+
+  if [ "$emulated" = yes ]; then
+    # The man page and the removal are the same files and the same dpkg on every
+    # architecture: the machine's own Debian proves them.
+    BUTTONS_DEB_ROOT=$debian_root debian_group build/tests/deb_tests \
+      --gtest_filter='Starts/DebStartTest.*'
+  else
+    BUTTONS_DEB_ROOT=$debian_root debian_group build/tests/deb_tests
+    removed "with the package installed"
+    { debian_root_run "apt-get install -y -q --no-install-recommends ./tmp/$name" &&
+      debian_root_run 'apt-get remove -y -q buttons'; } >>"$log" 2>&1 || {
+      cat "$log" >&2
+      echo "check-deb: the package did not install and remove again" >&2
+      exit 1
+    }
+    removed "after apt-get remove buttons"
+    echo "check-deb: removed by the README's line, with all it brought, and nothing left behind"
+  fi
+  debian_root_cleanup
+  trap - EXIT INT TERM HUP
+  echo "check-deb: Debian $1 ($debian_arch) done in $(($(date +%s) - started)) s"
 }
-removed "after apt-get remove buttons"
-echo "check-deb: removed by the README's line, with all it brought, and nothing left behind"
+
+for suite in $suites; do
+  check_in "$suite"
+done

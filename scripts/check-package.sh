@@ -1,10 +1,11 @@
 #!/bin/sh
 # `make check-package`: makes the release files (scripts/package.sh) and proves each where a
-# user puts it: the Debian package in a fresh Debian 12 (check-deb.sh, as root), the
-# Windows zip under a fresh Wine prefix (check-windows-zip.sh), the web zip behind a
-# static server (check-web-zip.sh). Then a copy of this tree in another folder, built from
-# nothing, must make the same bytes.
-# deb, windows and web come from the release.env that package.sh writes.
+# user puts it: the amd64 Debian package in a fresh Debian 12 and a fresh Debian 13, the
+# arm64 one in a fresh arm64 Debian 12 run through qemu-user-static (check-deb.sh, as
+# root), the Windows zip under a fresh Wine prefix (check-windows-zip.sh), the web zip
+# behind a static server (check-web-zip.sh). Then a copy of this tree in another folder,
+# built from nothing, must make the same bytes.
+# deb, deb_arm64, windows and web come from the release.env that package.sh writes.
 # shellcheck disable=SC2154
 set -eu
 root=$(cd "$(dirname "$0")/.." && pwd)
@@ -13,7 +14,8 @@ sh scripts/package.sh
 . build/package/release.env
 
 if [ "$(id -u)" -eq 0 ]; then
-  sh scripts/check-deb.sh "$deb"
+  sh scripts/check-deb.sh "$deb" bookworm trixie
+  sh scripts/check-deb.sh "$deb_arm64" bookworm
 elif [ "${CI:-}" = true ]; then
   echo "check-package: the Debian package's check needs root" >&2
   exit 1
@@ -37,7 +39,7 @@ echo "check-package: the same tree copied to build/package/again/buttons and pac
   exit 1
 }
 differ=0
-for file in "$deb" "$windows" "$web"; do
+for file in "$deb" "$deb_arm64" "$windows" "$web"; do
   if cmp -s "$file" "$again/buttons/$file"; then
     echo "check-package: the same bytes: $file ($(sha256sum <"$file" | cut -c1-16)...)"
   else

@@ -8,6 +8,8 @@
 # own, made and removed here) and debian_root (the root, inside it), then calls
 # debian_root_traps. With debian_in_memory=yes the work folder is a tmpfs: debootstrap
 # and apt run there about three times as fast as on a disk that dpkg's syncs wait for.
+# With debian_arch set to another architecture than the machine's (arm64), the root is of
+# that architecture, its programs run through qemu-user-static.
 
 # Unmounts what the root has mounted and the tmpfs under it, then removes the work folder.
 debian_root_cleanup() {
@@ -44,21 +46,46 @@ debian_root_traps() {
   trap debian_root_interrupted INT TERM HUP
 }
 
+# debian_emulate ARCH: the kernel made to run ARCH's programs through qemu-user-static,
+# as Debian's package registers it at boot (its binfmt.d entry, whose F flag lets a chroot
+# without qemu in it use it too); nothing is changed where that is done already.
+debian_emulate() {
+  debian_cpu=$(dpkg-architecture -a "$1" -q DEB_HOST_GNU_CPU 2>/dev/null)
+  debian_binfmt=/proc/sys/fs/binfmt_misc
+  mountpoint -q "$debian_binfmt" || mount -t binfmt_misc binfmt_misc "$debian_binfmt"
+  if [ ! -e "$debian_binfmt/qemu-$debian_cpu" ]; then
+    cat "/usr/lib/binfmt.d/qemu-$debian_cpu.conf" >"$debian_binfmt/register"
+  fi
+  if ! grep -qx enabled "$debian_binfmt/qemu-$debian_cpu" ||
+    ! grep -q '^flags: .*F' "$debian_binfmt/qemu-$debian_cpu"; then
+    echo "$debian_name: the kernel's qemu-$debian_cpu entry ($debian_binfmt) is off or" \
+      "lacks the F flag, so a chroot of $1 cannot run" >&2
+    exit 1
+  fi
+}
+
 # debian_root_make NAME SUITE LOG [DEBOOTSTRAP OPTION...]: a minimal Debian SUITE made in
 # debian_root from the mirror this machine's own packages come from (the project names
 # none), with this machine's name servers and /proc, /sys and /dev mounted. NAME begins
-# its messages; debootstrap's output goes to LOG, shown if it fails.
+# its messages; debootstrap's output goes to LOG, shown if it fails. A root of another
+# architecture is unpacked here and finished inside itself, emulated.
 debian_root_make() {
   debian_name=$1 debian_suite=$2 debian_log=$3
   shift 3
+  debian_arch=${debian_arch:-$(dpkg --print-architecture)} debian_foreign=no
+  if [ "$debian_arch" != "$(dpkg --print-architecture)" ]; then
+    debian_foreign=yes
+    debian_emulate "$debian_arch"
+    set -- --arch="$debian_arch" --foreign "$@"
+  fi
   debian_mirror=$(sh scripts/debian-mirror.sh)
   if [ -z "$debian_mirror" ]; then
     echo "$debian_name: no Debian mirror in this machine's apt sources" \
       "(/etc/apt/sources.list or /etc/apt/sources.list.d/*.sources); configure one first" >&2
     exit 1
   fi
-  echo "$debian_name: making a minimal Debian $debian_suite from $debian_mirror" \
-    "(log: ${debian_log#"$PWD"/})"
+  echo "$debian_name: making a minimal Debian $debian_suite ($debian_arch) from" \
+    "$debian_mirror (log: ${debian_log#"$PWD"/})"
   mkdir -p "$debian_work" "$(dirname "$debian_log")"
   if [ "${debian_in_memory:-}" = yes ]; then
     mount -t tmpfs -o mode=755 tmpfs "$debian_work"
@@ -67,6 +94,12 @@ debian_root_make() {
     >"$debian_log" 2>&1; then
     cat "$debian_log" >&2
     echo "$debian_name: debootstrap failed" >&2
+    exit 1
+  fi
+  if [ "$debian_foreign" = yes ] &&
+    ! chroot "$debian_root" /debootstrap/debootstrap --second-stage >>"$debian_log" 2>&1; then
+    cat "$debian_log" >&2
+    echo "$debian_name: debootstrap's second stage failed in the $debian_arch root" >&2
     exit 1
   fi
   cp /etc/resolv.conf "$debian_root/etc/resolv.conf"

@@ -1,7 +1,9 @@
 #!/bin/sh
 # `make package`: the release files, written into build/packages/:
-#   buttons_VERSION_ARCH.deb             the Debian package (CPack's DEB generator,
-#                                        packaging/deb)
+#   buttons_VERSION_amd64.deb            the Debian package (CPack's DEB generator,
+#                                        packaging/deb), for the machine's architecture
+#   buttons_VERSION_arm64.deb            the same for 64-bit ARM, cross-built (the arm64
+#                                        preset)
 #   buttons-VERSION-windows-x86_64.zip   buttons.exe with every DLL it loads, its font,
 #                                        a README and the licences
 #   buttons-VERSION-web.zip              the page's files, a README and the licences
@@ -10,7 +12,7 @@
 # Each is the same bytes from the same tree: every date is the release's (the top entry of
 # packaging/changelog), entries are sorted, owners and modes fixed. What it wrote, and
 # from which kits, is listed in build/package/release.env for the checks.
-#   sh scripts/package.sh [deb] [windows] [web]     (all three by default)
+#   sh scripts/package.sh [deb] [arm64] [windows] [web]     (all four by default)
 set -eu
 root=$(cd "$(dirname "$0")/.." && pwd)
 cd "$root"
@@ -18,12 +20,12 @@ cd "$root"
 out=$root/build/packages
 work=$root/build/package
 jobs=${JOBS:-2}
-targets=${*:-deb windows web}
+targets=${*:-deb arm64 windows web}
 for target in $targets; do
   case $target in
-    deb | windows | web) ;;
+    deb | arm64 | windows | web) ;;
     *)
-      echo "usage: sh scripts/package.sh [deb] [windows] [web]" >&2
+      echo "usage: sh scripts/package.sh [deb] [arm64] [windows] [web]" >&2
       exit 2
       ;;
   esac
@@ -38,20 +40,27 @@ MINGW_ALLEGRO=${MINGW_ALLEGRO:-$root/build-kits/mingw}
 WASM_ALLEGRO=${WASM_ALLEGRO:-$root/build-kits/wasm}
 export MINGW_ALLEGRO WASM_ALLEGRO
 
-# The Debian package's program is built with Debian's own flags, all hardening included, and
-# installed in the package's layout (packaging/deb).
+# The Debian packages' programs are built with Debian's own flags for their architecture,
+# all hardening included, and installed in the package's layout (packaging/deb): the
+# machine's own from the release preset, arm64's cross-built by the arm64 preset.
 flags() {
-  DEB_BUILD_MAINT_OPTIONS=hardening=+all dpkg-buildflags --get "$1"
+  DEB_HOST_ARCH=$1 DEB_BUILD_MAINT_OPTIONS=hardening=+all dpkg-buildflags --get "$2"
 }
+# configure_deb PRESET ARCH FOLDER: FOLDER configured from PRESET for the package, with
+# the flags Debian builds for ARCH with.
+configure_deb() {
+  cmake --preset "$1" -B "$3" -DBUILD_TESTING=OFF -DBUTTONS_TOOLS=OFF -DBUTTONS_DEB=ON \
+    -DCMAKE_INSTALL_PREFIX=/usr -DCMAKE_C_FLAGS="$(flags "$2" CFLAGS) $(flags "$2" CPPFLAGS)" \
+    -DCMAKE_CXX_FLAGS="$(flags "$2" CXXFLAGS) $(flags "$2" CPPFLAGS)" \
+    -DCMAKE_EXE_LINKER_FLAGS="$(flags "$2" LDFLAGS)" >"$3-configure.log" 2>&1 || {
+    cat "$3-configure.log" >&2
+    echo "package: configuring $3 failed" >&2
+    exit 1
+  }
+}
+native=$(dpkg --print-architecture)
 linux=$work/linux
-cmake --preset release -B "$linux" -DBUILD_TESTING=OFF -DBUTTONS_TOOLS=OFF -DBUTTONS_DEB=ON \
-  -DCMAKE_INSTALL_PREFIX=/usr -DCMAKE_C_FLAGS="$(flags CFLAGS) $(flags CPPFLAGS)" \
-  -DCMAKE_CXX_FLAGS="$(flags CXXFLAGS) $(flags CPPFLAGS)" \
-  -DCMAKE_EXE_LINKER_FLAGS="$(flags LDFLAGS)" >"$work/linux-configure.log" 2>&1 || {
-  cat "$work/linux-configure.log" >&2
-  echo "package: configuring $linux failed" >&2
-  exit 1
-}
+configure_deb release "$native" "$linux"
 # The version is the project's (CMake's project()), which the configure has held to the
 # changelog's top entry; that entry's date is the date every file is stamped with.
 version=$(sed -n 's/^CMAKE_PROJECT_VERSION:STATIC=//p' "$linux/CMakeCache.txt")
@@ -80,20 +89,32 @@ wrote() {
   echo "package: wrote build/packages/${2##*/} ($(($(wc -c <"$2") / 1024)) KB)"
 }
 
-deb() {
-  cmake --build "$linux" -j "$jobs"
+# pack_deb FOLDER ARCH KIND: the Debian package that cpack makes in the build FOLDER.
+pack_deb() {
+  cmake --build "$1" -j "$jobs"
   # cpack writes its folders and archive members with the umask it runs under: Debian's.
-  rm -rf "$work/deb"
-  (umask 022 && cpack --config "$linux/CPackConfig.cmake" -B "$work/deb") \
-    >"$work/deb.log" 2>&1 || {
-    cat "$work/deb.log" >&2
-    echo "package: cpack failed to make the Debian package" >&2
+  rm -rf "$work/deb-$2"
+  (umask 022 && cpack --config "$1/CPackConfig.cmake" -B "$work/deb-$2") \
+    >"$work/deb-$2.log" 2>&1 || {
+    cat "$work/deb-$2.log" >&2
+    echo "package: cpack failed to make the Debian package for $2" >&2
     exit 1
   }
-  deb=$out/buttons_${version}_$(dpkg --print-architecture).deb
-  rm -f "$out"/buttons_*.deb
-  mv "$work/deb/${deb##*/}" "$deb"
-  wrote deb "$deb"
+  deb=$out/buttons_${version}_$2.deb
+  rm -f "$out"/buttons_*_"$2".deb
+  mv "$work/deb-$2/${deb##*/}" "$deb"
+  wrote "$3" "$deb"
+}
+
+deb() {
+  pack_deb "$linux" "$native" deb
+}
+
+# Cross-built with Debian's arm64 compiler against the arm64 Allegro that multiarch puts
+# beside the machine's own (scripts/setup.sh installs both).
+arm64() {
+  configure_deb arm64 arm64 "$work/arm64"
+  pack_deb "$work/arm64" arm64 deb_arm64
 }
 
 # The names of the DLLs that $1 imports.

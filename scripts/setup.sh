@@ -8,10 +8,11 @@
 # WebDriver (with its MiniBrowser), fontTools and node with the node packages of
 # package-lock.json, with "kits-mingw" and "kits-wasm"
 # what kits/CMakeLists.txt builds each kit with, with "package" dpkg's tools and file (which
-# CPack's DEB generator runs) for the release files, with "check-package" also what checks
-# them (lintian, desktop-file-utils, unzip, debootstrap). Does nothing (and asks for
-# nothing) when all is present. Off Debian it installs nothing: it names what the profile
-# needs and lacks.
+# CPack's DEB generator runs) for the release files, and Debian's arm64 cross compiler with
+# Allegro's arm64 packages (arm64 added to dpkg's architectures for them), with
+# "check-package" also what checks them (lintian, desktop-file-utils, unzip, debootstrap,
+# qemu-user-static). Does nothing (and asks for nothing) when all is present. Off Debian it
+# installs nothing: it names what the profile needs and lacks.
 # apt runs non-interactively; its own output goes to build/setup.log, shown only when a step
 # fails, and the install shows its progress as it comes.
 set -eu
@@ -24,6 +25,10 @@ packages="
   googletest libgtest-dev python3-fonttools curl
   xvfb xauth libgl1-mesa-dri libx11-dev libxtst-dev libpng-dev fluxbox
 "
+# The arm64 package's cross build: Debian's cross compiler, and the arm64 builds of the
+# libraries the program links, installed beside the machine's own (multiarch).
+arm64="crossbuild-essential-arm64 liballegro5-dev:arm64 liballegro-ttf5-dev:arm64
+  libfreetype-dev:arm64"
 case "${1:-}" in
   test) packages="$packages i3-wm herbstluftwm x11-xkb-utils fonts-urw-base35" ;;
   bench) packages="$packages linux-perf" ;;
@@ -36,8 +41,11 @@ case "${1:-}" in
   kits-mingw) packages="$packages g++-mingw-w64-x86-64-posix patch" ;;
   kits-wasm) packages="$packages emscripten patch" ;;
   debian13) packages="$packages debootstrap git" ;;
-  package) packages="$packages dpkg-dev file" ;;
-  check-package) packages="$packages dpkg-dev file lintian desktop-file-utils unzip debootstrap" ;;
+  package) packages="$packages dpkg-dev file $arm64" ;;
+  check-package)
+    packages="$packages dpkg-dev file $arm64 lintian desktop-file-utils unzip debootstrap"
+    packages="$packages qemu-user-static"
+    ;;
   web)
     packages="$packages emscripten chromium firefox-esr webkit2gtk-driver python3-fonttools"
     # Any node 18 or later serves; Debian's comes only where none is installed, as its npm
@@ -85,10 +93,13 @@ if ! command -v dpkg-query >/dev/null 2>&1 || ! command -v apt-get >/dev/null 2>
     kits-mingw) needs="$needs cmd:x86_64-w64-mingw32-g++-posix cmd:patch cmd:curl" ;;
     kits-wasm) needs="$needs cmd:emcc cmd:patch cmd:curl" ;;
     debian13) needs="$needs cmd:debootstrap cmd:git" ;;
-    package) needs="$needs cmd:dpkg-shlibdeps cmd:dpkg-parsechangelog cmd:file" ;;
+    package) needs="$needs cmd:dpkg-shlibdeps cmd:dpkg-parsechangelog cmd:file
+      cmd:aarch64-linux-gnu-g++" ;;
     check-package) needs="$needs cmd:dpkg-shlibdeps cmd:dpkg-parsechangelog cmd:file
-      cmd:dpkg-deb cmd:lintian cmd:desktop-file-validate cmd:unzip cmd:debootstrap" ;;
-    web) needs="$needs cmd:emcc cmd:chromium cmd:firefox-esr cmd:WebKitWebDriver cmd:Xvfb cmd:node cmd:npm" ;;
+      cmd:aarch64-linux-gnu-g++ cmd:dpkg-deb cmd:lintian cmd:desktop-file-validate cmd:unzip
+      cmd:debootstrap cmd:qemu-aarch64-static" ;;
+    web) needs="$needs cmd:emcc cmd:chromium cmd:firefox-esr cmd:WebKitWebDriver cmd:Xvfb cmd:node
+      cmd:npm" ;;
   esac
   absent=""
   for need in $needs; do
@@ -168,6 +179,15 @@ install_missing() {
   fi
 }
 
+# Packages named PACKAGE:arm64 come only once dpkg takes arm64 as a foreign architecture,
+# before the lists are updated.
+case $missing in
+  *:arm64*)
+    if ! dpkg --print-foreign-architectures | grep -qx arm64; then
+      step "adding arm64 to dpkg's architectures (multiarch)" $as_root dpkg --add-architecture arm64
+    fi
+    ;;
+esac
 # A fresh machine may have empty package lists.
 # shellcheck disable=SC2086
 step "updating Debian's package lists" $apt update -q -o DPkg::Lock::Timeout=600

@@ -97,7 +97,8 @@ TEST_P(DebStartTest, ItAnswersInTheInstalledFontAndEscapeEndsIt) {
     const auto window = launch::wait_painted(display);
     ASSERT_TRUE(window) << "no painted window; stderr: " << program.error_text();
 
-    const Point& p = on_first_stair;
+    // Where a user's first press lands: the top-left stair over the window's button.
+    const Point p{10, 10};
     xdrive::click(*window, p.x, p.y);
     const std::vector<std::string> expected = lines_at(p.x, p.y);
     std::vector<std::string> lines;
