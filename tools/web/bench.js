@@ -1,7 +1,7 @@
 // `make bench-web`: the program's page measured in headless Chromium beside a floor page
-// that only clears a WebGL canvas sixty times a second, and beside the same page linked with
-// Allegro as released: what the page transfers, navigation to first frame, frame rate,
-// idle CPU of Chromium's renderer and GPU processes, and press-to-line latency.
+// that draws the same picture sixty times a second in hand-written WebGL, and beside the
+// same page linked with Allegro as released: what each transfers, navigation to first frame,
+// frame rate, idle CPU of Chromium's renderer and GPU processes, and press-to-line latency.
 //   node tools/web/bench.js --page DIR --released DIR [--rounds N] [--out FILE]
 "use strict";
 const fs = require("fs");
@@ -56,21 +56,20 @@ function watchLatency(page) {
   });
 }
 
-// One fresh browser, one page: everything measured on it.
+// One fresh browser, one page: everything measured on it, each response it loads written
+// to `transfers`.
 async function measure(chromium, url, transfers) {
   const browser = await launch(chromium);
   try {
     const [page] = await browser.pages();
-    if (transfers) {
-      page.on("response", (response) => {
-        const headers = response.headers();
-        transfers.push({
-          url: response.url(),
-          bytes: Number(headers["content-length"] || 0),
-          encoding: headers["content-encoding"] || "",
-        });
+    page.on("response", (response) => {
+      const headers = response.headers();
+      transfers.push({
+        url: response.url(),
+        bytes: Number(headers["content-length"] || 0),
+        encoding: headers["content-encoding"] || "",
       });
-    }
+    });
     await page.goto(url, { waitUntil: "load", timeout: web.patience });
     await page.waitForFunction(() => performance.getEntriesByName("first frame").length > 0, {
       timeout: web.patience,
@@ -101,6 +100,7 @@ async function measure(chromium, url, transfers) {
     const latency = (await page.evaluate(() => window.benchLatency)).sort((a, b) => a - b);
     const quantile = (q) => latency[Math.min(latency.length - 1, Math.floor(q * latency.length))];
     return {
+      transferred_kb: transfers.reduce((sum, t) => sum + t.bytes, 0) / 1000,
       first_frame_ms: firstFrame,
       frames_per_second: (framesAfter - framesBefore) / seconds,
       renderer_cpu: cpu("renderer"),
@@ -145,8 +145,9 @@ async function main() {
       // The order turns each round, so no page always runs first.
       const order = names.map((_, i) => names[(i + round) % names.length]);
       for (const name of order) {
-        const record = round === 0 && name === "buttons" ? transfers : null;
-        results[name].push(await measure(chromium, pages[name], record));
+        const loaded = [];
+        results[name].push(await measure(chromium, pages[name], loaded));
+        if (round === 0 && name === "buttons") transfers.push(...loaded);
         process.stderr.write(".");
       }
     }
@@ -170,6 +171,7 @@ async function main() {
   console.log(`| all | ${raw} | ${sent} |\n`);
 
   const rows = [
+    ["transferred (gzip), KB", "transferred_kb"],
     ["navigation to first frame, ms", "first_frame_ms"],
     ["frames per second", "frames_per_second"],
     ["renderer CPU while idle, % of a core", "renderer_cpu"],
