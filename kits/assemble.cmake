@@ -89,14 +89,14 @@ endfunction()
 # extras/ with the page's Allegro; the licences.
 function(assemble_wasm kit)
   set(w ${TREES})
-  set(extras ${kit}/extras/allegro-no-draw-geterror)
+  set(extras ${kit}/extras/page-allegro)
   file(MAKE_DIRECTORY ${kit}/prefix/lib/pkgconfig ${kit}/prefix/include ${kit}/licenses)
   foreach(lib freetype sdl allegro)
     copy_globbed(${kit}/prefix/lib ${w}/wasm-${lib}/install/lib/*.a)
     file(COPY ${w}/wasm-${lib}/install/include/ DESTINATION ${kit}/prefix/include)
     relocate_pc(${w}/wasm-${lib}/install ${kit}/prefix/lib/pkgconfig)
   endforeach()
-  file(COPY ${w}/wasm-allegro-no-draw-geterror/build/lib/liballegro-static.a
+  file(COPY ${w}/wasm-page-allegro/build/lib/liballegro-static.a
     DESTINATION ${extras}/lib)
   file(GLOB patches ${RECIPES}/allegro-*.patch)
   file(COPY ${patches} DESTINATION ${extras})

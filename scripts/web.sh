@@ -20,7 +20,7 @@ build() {
   # Allegro as released asks for glGetError before every draw it flushes, which costs the
   # page its frame rate in Chromium (docs/benchmark.md); the kit's extras/ build has that
   # call in debug builds only, and is used where it is there.
-  allegro=$kit/extras/allegro-no-draw-geterror/lib/liballegro-static.a
+  allegro=$kit/extras/page-allegro/lib/liballegro-static.a
   if [ "${2:-}" = released ]; then
     allegro=""
   elif [ ! -f "$allegro" ]; then
