@@ -32,6 +32,7 @@ const { width, height, buttons, greys, labelled, presses } = buttonLayout;
 const insidePresses = buttonLayout.inside;
 const { onFirst, onLast, centre, alone } = buttonLayout;
 const windowButton = buttons.length - 1;
+web.setWindowSize(width, height);
 
 // The numbers of the buttons under (x, y), in index order, numbered from 1.
 function buttonsAt(x, y) {
@@ -422,6 +423,57 @@ function pageChecks({ name, open, openPlain, touch, pen }) {
     });
   });
 
+  test(`${name}: short screens show the whole canvas and the latest line`, limit, async (t) => {
+    // A 1366 x 768 laptop at 125 %, a 1280 x 720 one at 150 %, a phone held sideways.
+    for (const [w, h] of [[1093, 520], [853, 390], [844, 390]]) {
+      await t.test(`${w} x ${h}`, async () => {
+        const view = await web.openButtons(browser, pageUrl, { width: w, height: h, deviceScaleFactor: 1 });
+        try {
+          const inView = (selector) =>
+            view.page.$eval(selector, (e) => {
+              const r = e.getBoundingClientRect();
+              return r.top >= 0 && r.left >= 0 && r.bottom <= innerHeight + 0.5 && r.right <= innerWidth + 0.5;
+            });
+          const c = view.canvas;
+          assert.ok(Math.abs(c.width / c.height - width / height) < 0.01, `canvas ${c.width} x ${c.height}`);
+          assert.ok(await inView("#canvas"), `the canvas does not fit: ${JSON.stringify(c)}`);
+          const want = [];
+          for (let i = 1; i <= 12; ++i) {
+            const p = insidePresses[i % insidePresses.length];
+            await web.click(view, p.x, p.y);
+            want.push(...linesFor(p.reports));
+            await web.waitForPrinted(view, want.length);
+            assert.ok(await inView("#output span:last-child"), `the latest line is out of sight after press ${i}`);
+          }
+          assert.deepEqual(await web.printedLines(view), want);
+          assert.equal(await view.page.evaluate(() => scrollY), 0);
+        } finally {
+          await view.page.close();
+        }
+      });
+    }
+  });
+
+  test(`${name}: the wheel over the canvas scrolls the page, running and ended`, limit, async (t) => {
+    const view = await web.openButtons(browser, pageUrl, { width: 1024, height: 480, deviceScaleFactor: 1 });
+    t.after(() => view.page.close());
+    const scrolled = (from) =>
+      view.page.waitForFunction((y) => scrollY > y, { timeout: web.lineWait }, from).then(() => true, () => false);
+    const p = web.at(view, centre.x, centre.y);
+    await view.page.mouse.move(p.x, p.y);
+    await view.page.mouse.wheel({ deltaY: 120 });
+    assert.ok(await scrolled(0), "the wheel over the running program did not scroll the page");
+    assert.deepEqual(await web.printedLines(view), [], "the wheel printed something");
+    await view.page.evaluate(() => scrollTo(0, 0));
+    await view.page.click("#close");
+    await web.waitForEnd(view);
+    await web.measureCanvas(view);
+    const q = web.at(view, centre.x, centre.y);
+    await view.page.mouse.move(q.x, q.y);
+    await view.page.mouse.wheel({ deltaY: 120 });
+    assert.ok(await scrolled(0), "the wheel over the ended program did not scroll the page");
+  });
+
   test(`${name}: a press or a key never scrolls the page`, limit, async (t) => {
     // Narrower than the side-by-side layout and shorter than the page.
     const view = await web.openButtons(browser, pageUrl, { width: 1024, height: 480, deviceScaleFactor: 1 });
@@ -438,39 +490,54 @@ function pageChecks({ name, open, openPlain, touch, pen }) {
     assert.equal(await view.page.evaluate(() => scrollY), 100, "a key scrolled the page");
   });
 
-  test(`${name}: sharp at a device pixel ratio of 2`, limit, async (t) => {
-    const view = await web.openButtons(browser, pageUrl, { width: 1024, height: 1024, deviceScaleFactor: 2 });
-    t.after(() => view.page.close());
-    assert.deepEqual([view.canvas.width, view.canvas.height], [width, height], "not the same CSS size");
-    const shot = await web.capture(view);
-    assert.deepEqual([shot.width, shot.height], [2 * width, 2 * height]);
-
-    await t.test("a 2 px outline is 4 solid screen pixels between unblended fills", () => {
-      const white = [255, 255, 255];
-      const grey = (g) => [g, g, g];
-      let edges = 0;
-      for (const i of labelled) {
-        // Across button i's left edge, halfway down it, where the full-window button lies left.
-        const [left, top, , h] = buttons[i];
-        const middle = top + Math.floor(h / 2);
-        const leftOf = buttonsAt(left - 2, middle);
-        if (left < 2 || leftOf.length !== 1 || leftOf[0] !== windowButton + 1) continue;
-        const row = [-3, -2, -1, 0, 1, 2].map((d) => shot.at(2 * left + d, 2 * middle));
-        assert.deepEqual(row, [grey(greys[windowButton]), white, white, white, white, grey(greys[i])], `button ${i}`);
-        ++edges;
-      }
-      assert.ok(edges > 0, "no button's left edge lies beside the full-window button alone");
-    });
-
-    await t.test("presses still map to window pixels", async () => {
-      const want = [];
-      for (const p of presses.slice(0, 12)) {
-        await web.click(view, p.x, p.y);
-        want.push(...linesFor(p.reports));
-        await web.waitForPrinted(view, want.length);
-      }
-      assert.deepEqual(await web.printedLines(view), want);
-    });
+  test(`${name}: drawn at the screen's own pixels, at ratios 1, 1.5, 2 and 3`, limit, async (t) => {
+    const white = [255, 255, 255];
+    const grey = (g) => [g, g, g];
+    for (const ratio of [1, 1.5, 2, 3]) {
+      await t.test(`ratio ${ratio}`, async () => {
+        const view = await web.openButtons(browser, pageUrl, { width: 1024, height: 1024, deviceScaleFactor: ratio });
+        try {
+          const c = view.canvas;
+          assert.deepEqual([c.width, c.height], [width, height], "not the window's CSS size");
+          assert.deepEqual([c.pixelsWide, c.pixelsHigh], [width * ratio, height * ratio], "the backing store");
+          const shot = await web.capture(view);
+          assert.deepEqual([shot.width, shot.height], [width * ratio, height * ratio]);
+          // Each button's grey inside it, and a 2 px outline 2r solid screen pixels wide where
+          // a button's left edge lies beside the full-window button alone.
+          const edge = Math.round(2 * ratio);
+          let edges = 0;
+          for (const i of labelled) {
+            const [left, top, w, h] = buttons[i];
+            const middle = top + Math.floor(h / 2);
+            const inside = shot.at(Math.floor((left + 10) * ratio), Math.floor(middle * ratio));
+            assert.deepEqual(inside, grey(greys[i]), `button ${i}'s grey`);
+            const leftOf = buttonsAt(left - 2, middle);
+            // Where the edge falls between screen pixels (ratio 1.5), which of them it fills
+            // is the renderer's to choose.
+            if (!Number.isInteger(ratio)) continue;
+            if (left < 2 || leftOf.length !== 1 || leftOf[0] !== windowButton + 1) continue;
+            const x0 = Math.round((left - 1) * ratio);
+            const row = [];
+            for (let d = -1; d <= edge; ++d) row.push(shot.at(x0 + d, Math.floor(middle * ratio)));
+            const want = [grey(greys[windowButton]), ...Array(edge).fill(white), grey(greys[i])];
+            assert.deepEqual(row, want, `button ${i}'s left edge`);
+            ++edges;
+          }
+          assert.ok(edges > 0 || !Number.isInteger(ratio), "no button's left edge lies beside the full-window button alone");
+          const want = [];
+          for (const p of presses) {
+            await web.click(view, p.x, p.y);
+            want.push(...linesFor(p.reports));
+            await web.waitForPrinted(view, want.length);
+          }
+          assert.deepEqual(await web.printedLines(view), want);
+          assert.deepEqual((await web.shownLines(view)).filter((l) => l.kind === "stderr"), [],
+            "the label font did not fit at this ratio");
+        } finally {
+          await view.page.close();
+        }
+      });
+    }
   });
 
   test(`${name}: for screen readers`, limit, async (t) => {
@@ -561,6 +628,8 @@ function pageChecks({ name, open, openPlain, touch, pen }) {
           { timeout: web.lineWait });
         const status = await page.$eval("#status", (s) => s.textContent);
         assert.ok(status.includes(missing), status);
+        assert.match(status, /python3 -m http\.server/);
+        assert.doesNotMatch(status, /\bmake\b/);
       });
     }
   });
@@ -595,7 +664,11 @@ function pageChecks({ name, open, openPlain, touch, pen }) {
       t.after(() => page.close());
       await page.goto("file://" + path.join(folder, "buttons.html"), { timeout: web.patience });
       const status = await page.$eval("#status", (s) => s.textContent);
-      assert.match(status, /make web/);
+      assert.match(status, /python3 -m http\.server/);
+      for (const file of ["buttons.html", "buttons.js", "buttons.wasm", "buttons.data"]) {
+        assert.ok(status.includes(file), `${file} not named: ${status}`);
+      }
+      assert.doesNotMatch(status, /\bmake\b/);
     });
 
     await t.test("in a browser without WebGL", async () => {
