@@ -396,6 +396,33 @@ function pageChecks({ name, open, openPlain, touch, pen }) {
       assert.deepEqual((await web.printedLines(view)).slice(before), linesFor(p.reports));
     });
 
+    await t.test("the status line names the close control, a phone having no Escape", { skip: !touch && "no phone in this browser" }, async () => {
+      const status = await web.statusLine(view);
+      assert.match(status.text, /Close/);
+      assert.doesNotMatch(status.text, /Escape/);
+    });
+
+    await t.test("a tap's point is rounded to the nearest CSS pixel, not truncated", { skip: !touch && "no touch in this browser" }, async () => {
+      // A tap 0.6 CSS pixels below a stair's top edge, whose CSS pixel, truncated, lies above
+      // the edge: the stair under the tap must answer, not the one above it.
+      const c = view.canvas;
+      const scale = c.height / height;
+      const found = labelled.filter((i) => i > 0).map((i) => {
+        const [left, top, w] = buttons[i];
+        const edge = c.y + top * scale;
+        const y = Math.floor(edge) + 0.6;
+        return { i, x: c.x + (left + w / 2) * scale, y, rounded: Math.round(y), truncated: Math.floor(y), top, edge };
+      }).find((p) => p.y >= p.edge && (p.truncated - c.y) / scale < p.top && (p.rounded - c.y) / scale >= p.top);
+      assert.ok(found, "no stair edge where truncation and rounding part");
+      const before = (await web.printedLines(view)).length;
+      await view.page.touchscreen.tap(found.x, found.y);
+      const [left, , w] = buttons[found.i];
+      const want = linesFor(buttonsAt(left + Math.floor(w / 2), found.top));
+      await web.waitForPrinted(view, before + want.length);
+      await web.letFramesPass(view, 5);
+      assert.deepEqual((await web.printedLines(view)).slice(before), want);
+    });
+
     await t.test("the close control ends it where there is no Escape", async () => {
       await view.page.tap("#close");
       assert.match(await web.waitForEnd(view), /status 0\b/);
@@ -490,52 +517,88 @@ function pageChecks({ name, open, openPlain, touch, pen }) {
     assert.equal(await view.page.evaluate(() => scrollY), 100, "a key scrolled the page");
   });
 
-  test(`${name}: drawn at the screen's own pixels, at ratios 1, 1.5, 2 and 3`, limit, async (t) => {
+  // The canvas at device pixel ratio `ratio` in `view`: its backing store, each button's grey,
+  // solid outlines 2r screen pixels wide, labels drawn at the screen's pixels, not enlarged
+  // copies, and every press of the table answered.
+  async function drawnAtRatio(view, ratio) {
     const white = [255, 255, 255];
     const grey = (g) => [g, g, g];
+    const c = await web.measureCanvas(view);
+    assert.deepEqual([c.width, c.height], [width, height], "not the window's CSS size");
+    assert.deepEqual([c.pixelsWide, c.pixelsHigh], [width * ratio, height * ratio], "the backing store");
+    const shot = await web.capture(view);
+    assert.deepEqual([shot.width, shot.height], [width * ratio, height * ratio]);
+    let edges = 0;
+    for (const i of labelled) {
+      const [left, top, w, h] = buttons[i];
+      const middle = top + Math.floor(h / 2);
+      const inside = shot.at(Math.floor((left + 10) * ratio), Math.floor(middle * ratio));
+      assert.deepEqual(inside, grey(greys[i]), `button ${i}'s grey`);
+      if (Number.isInteger(ratio) && ratio >= 2) {
+        // A label enlarged from the window's pixels is made of whole r x r squares, each the
+        // screen's image of one window pixel.
+        let finer = 0;
+        for (let y = (top + 3) * ratio; y < (top + h - 3) * ratio; y += ratio) {
+          for (let x = (left + 3) * ratio; x < (left + w - 3) * ratio; x += ratio) {
+            const first = shot.at(x, y).join();
+            let whole = true;
+            for (let dy = 0; dy < ratio && whole; ++dy) {
+              for (let dx = 0; dx < ratio && whole; ++dx) whole = shot.at(x + dx, y + dy).join() === first;
+            }
+            if (!whole) ++finer;
+          }
+        }
+        assert.ok(finer >= 20, `label ${i}: only ${finer} window pixels differ within`);
+      }
+      // Where the edge falls between screen pixels (ratio 1.5), which of them it fills is the
+      // renderer's to choose.
+      const leftOf = buttonsAt(left - 2, middle);
+      if (!Number.isInteger(ratio) || left < 2 || leftOf.length !== 1 || leftOf[0] !== windowButton + 1) continue;
+      const x0 = (left - 1) * ratio;
+      const edge = 2 * ratio;
+      const row = [];
+      for (let d = -1; d <= edge; ++d) row.push(shot.at(x0 + d, Math.floor(middle * ratio)));
+      assert.deepEqual(row, [grey(greys[windowButton]), ...Array(edge).fill(white), grey(greys[i])],
+        `button ${i}'s left edge`);
+      ++edges;
+    }
+    assert.ok(edges > 0 || !Number.isInteger(ratio), "no button's left edge lies beside the full-window button alone");
+    const before = (await web.printedLines(view)).length;
+    const want = [];
+    for (const p of presses) {
+      await web.click(view, p.x, p.y);
+      want.push(...linesFor(p.reports));
+      await web.waitForPrinted(view, before + want.length);
+    }
+    assert.deepEqual((await web.printedLines(view)).slice(before), want);
+    assert.deepEqual((await web.shownLines(view)).filter((l) => l.kind === "stderr"), [],
+      "the label font did not fit at this ratio");
+    assert.deepEqual(view.consoleLines.filter((l) => /WebGL/.test(l)), [], "WebGL complained");
+  }
+
+  test(`${name}: drawn at the screen's own pixels, at ratios 1, 1.5, 2 and 3`, limit, async (t) => {
     for (const ratio of [1, 1.5, 2, 3]) {
       await t.test(`ratio ${ratio}`, async () => {
         const view = await web.openButtons(browser, pageUrl, { width: 1024, height: 1024, deviceScaleFactor: ratio });
         try {
-          const c = view.canvas;
-          assert.deepEqual([c.width, c.height], [width, height], "not the window's CSS size");
-          assert.deepEqual([c.pixelsWide, c.pixelsHigh], [width * ratio, height * ratio], "the backing store");
-          const shot = await web.capture(view);
-          assert.deepEqual([shot.width, shot.height], [width * ratio, height * ratio]);
-          // Each button's grey inside it, and a 2 px outline 2r solid screen pixels wide where
-          // a button's left edge lies beside the full-window button alone.
-          const edge = Math.round(2 * ratio);
-          let edges = 0;
-          for (const i of labelled) {
-            const [left, top, w, h] = buttons[i];
-            const middle = top + Math.floor(h / 2);
-            const inside = shot.at(Math.floor((left + 10) * ratio), Math.floor(middle * ratio));
-            assert.deepEqual(inside, grey(greys[i]), `button ${i}'s grey`);
-            const leftOf = buttonsAt(left - 2, middle);
-            // Where the edge falls between screen pixels (ratio 1.5), which of them it fills
-            // is the renderer's to choose.
-            if (!Number.isInteger(ratio)) continue;
-            if (left < 2 || leftOf.length !== 1 || leftOf[0] !== windowButton + 1) continue;
-            const x0 = Math.round((left - 1) * ratio);
-            const row = [];
-            for (let d = -1; d <= edge; ++d) row.push(shot.at(x0 + d, Math.floor(middle * ratio)));
-            const want = [grey(greys[windowButton]), ...Array(edge).fill(white), grey(greys[i])];
-            assert.deepEqual(row, want, `button ${i}'s left edge`);
-            ++edges;
-          }
-          assert.ok(edges > 0 || !Number.isInteger(ratio), "no button's left edge lies beside the full-window button alone");
-          const want = [];
-          for (const p of presses) {
-            await web.click(view, p.x, p.y);
-            want.push(...linesFor(p.reports));
-            await web.waitForPrinted(view, want.length);
-          }
-          assert.deepEqual(await web.printedLines(view), want);
-          assert.deepEqual((await web.shownLines(view)).filter((l) => l.kind === "stderr"), [],
-            "the label font did not fit at this ratio");
+          await drawnAtRatio(view, ratio);
         } finally {
           await view.page.close();
         }
+      });
+    }
+  });
+
+  test(`${name}: a change of ratio is followed (a zoom, another screen)`, limit, async (t) => {
+    const view = await web.openButtons(browser, pageUrl, { width: 1024, height: 1024, deviceScaleFactor: 1 });
+    t.after(() => view.page.close());
+    for (const ratio of [2, 1.5, 1]) {
+      await t.test(`to ${ratio}`, async () => {
+        await view.page.setViewport({ width: 1024, height: 1024, deviceScaleFactor: ratio });
+        await view.page.waitForFunction((w) => document.getElementById("canvas").width === w,
+          { timeout: web.lineWait }, width * ratio);
+        await web.letFramesPass(view, 5);
+        await drawnAtRatio(view, ratio);
       });
     }
   });
