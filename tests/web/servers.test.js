@@ -189,3 +189,20 @@ test("Chromium: a download that stops is warned of", limit, async () => {
     await page.close();
   }
 });
+
+test("Chromium: with the server's note in the status, a short screen still shows the latest line", limit, async () => {
+  const view = await web.openButtons(browser, await served({ ".wasm": "application/octet-stream" }),
+    { width: 844, height: 390, deviceScaleFactor: 1 });
+  try {
+    assert.match((await web.statusLine(view)).text, /application\/octet-stream/);
+    for (let i = 1; i <= 12; ++i) {
+      await web.click(view, onFirst.x, onFirst.y);
+      await web.waitForPrinted(view, i * onFirst.reports.length);
+    }
+    const seen = await view.page.$eval("#output span:last-child", (e) => e.getBoundingClientRect().bottom <= innerHeight);
+    assert.ok(seen, "the latest line is out of sight");
+    assert.equal(await view.page.evaluate(() => scrollY), 0);
+  } finally {
+    await view.page.close();
+  }
+});
