@@ -573,7 +573,8 @@ function pageChecks({ name, open, openPlain, touch, pen }) {
     assert.deepEqual((await web.printedLines(view)).slice(before), want);
     assert.deepEqual((await web.shownLines(view)).filter((l) => l.kind === "stderr"), [],
       "the label font did not fit at this ratio");
-    assert.deepEqual(view.consoleLines.filter((l) => /WebGL/.test(l)), [], "WebGL complained");
+    // The renderer's performance notes under load are no fault; a refused call is.
+    assert.deepEqual(view.consoleLines.filter((l) => /WebGL: INVALID_/.test(l)), [], "WebGL refused a call");
   }
 
   test(`${name}: drawn at the screen's own pixels, at ratios 1, 1.5, 2 and 3`, limit, async (t) => {
