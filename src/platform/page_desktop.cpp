@@ -44,9 +44,8 @@ int scaled(int length, const Ratio& ratio) {
 }
 
 // The next press the page saw on the canvas, as fractions of the canvas's box from its
-// top-left corner (shell.html keeps them in Module.presses, in order): SDL's own arithmetic
-// truncates a press's point to whole pixels twice on its way, once in CSS pixels and once
-// scaled. False when the page kept none.
+// top-left corner (shell.html keeps them in Module.presses, in order). False when the page
+// kept none.
 EM_JS(int, next_page_press, (double* x, double* y), {
     var press = Module.presses && Module.presses.shift();
     if (!press) return 0;
@@ -55,17 +54,16 @@ EM_JS(int, next_page_press, (double* x, double* y), {
     return 1;
 });
 
-// The window pixel under a press that SDL placed at display pixel (x, y).
-void place_press(ALLEGRO_MOUSE_EVENT& mouse, const Ratio& ratio) {
+// The window pixel under a press, from the page's own measure of it: SDL and Allegro each
+// scale the press's point and truncate it to whole pixels, so theirs can lie a pixel or two
+// up and left of the press (measured at ratios 1.5 and 3); it is kept only where the page
+// measured none.
+void place_press(ALLEGRO_MOUSE_EVENT& mouse) {
     double x = 0.0;
     double y = 0.0;
-    if (next_page_press(&x, &y) != 0) {
-        mouse.x = static_cast<int>(std::floor(x * window.width));
-        mouse.y = static_cast<int>(std::floor(y * window.height));
-        return;
-    }
-    mouse.x = static_cast<int>(std::floor(static_cast<double>(mouse.x) * ratio.per / ratio.steps));
-    mouse.y = static_cast<int>(std::floor(static_cast<double>(mouse.y) * ratio.per / ratio.steps));
+    if (next_page_press(&x, &y) == 0) return;
+    mouse.x = static_cast<int>(std::floor(x * window.width));
+    mouse.y = static_cast<int>(std::floor(y * window.height));
 }
 
 // Allegro's default shader, built afresh for the display; null if it cannot be.
@@ -127,7 +125,7 @@ bool take_event(Desktop* desktop, ALLEGRO_EVENT* event) {
         resized(desktop->display);
     }
     if (event->type != ALLEGRO_EVENT_MOUSE_BUTTON_DOWN) return true;
-    place_press(event->mouse, desktop->ratio);
+    place_press(event->mouse);
     return inside(window, event->mouse.x, event->mouse.y);
 }
 
