@@ -517,9 +517,29 @@ function pageChecks({ name, open, openPlain, touch, pen }) {
     assert.equal(await view.page.evaluate(() => scrollY), 100, "a key scrolled the page");
   });
 
+  // Where each label's ink lies at ratio 1, in window pixels, once a check has seen it.
+  const inkAtRatio1 = new Map();
+
+  // The box of label i's ink in `shot` at `ratio`, in window pixels: what is not the
+  // button's grey inside its outline.
+  function labelInk(shot, i, ratio) {
+    const [left, top, w, h] = buttons[i];
+    const box = { left: Infinity, top: Infinity, right: -Infinity, bottom: -Infinity };
+    for (let y = Math.ceil((top + 3) * ratio); y < (top + h - 3) * ratio; ++y) {
+      for (let x = Math.ceil((left + 3) * ratio); x < (left + w - 3) * ratio; ++x) {
+        if (shot.at(x, y).every((c) => c === greys[i])) continue;
+        box.left = Math.min(box.left, x / ratio);
+        box.top = Math.min(box.top, y / ratio);
+        box.right = Math.max(box.right, (x + 1) / ratio);
+        box.bottom = Math.max(box.bottom, (y + 1) / ratio);
+      }
+    }
+    return box;
+  }
+
   // The canvas at device pixel ratio `ratio` in `view`: its backing store, each button's grey,
-  // solid outlines 2r screen pixels wide, labels drawn at the screen's pixels, not enlarged
-  // copies, and every press of the table answered.
+  // solid outlines 2r screen pixels wide, labels where and as large as at ratio 1 but drawn at
+  // the screen's pixels, not enlarged copies, and every press of the table answered.
   async function drawnAtRatio(view, ratio) {
     const white = [255, 255, 255];
     const grey = (g) => [g, g, g];
@@ -534,6 +554,17 @@ function pageChecks({ name, open, openPlain, touch, pen }) {
       const middle = top + Math.floor(h / 2);
       const inside = shot.at(Math.floor((left + 10) * ratio), Math.floor(middle * ratio));
       assert.deepEqual(inside, grey(greys[i]), `button ${i}'s grey`);
+      const ink = labelInk(shot, i, ratio);
+      if (ratio === 1) inkAtRatio1.set(i, ink);
+      const atOne = inkAtRatio1.get(i);
+      if (atOne) {
+        // The font at 20 r pixels rounds its glyphs apart from the one at 20: within a window
+        // pixel and a half of the ratio-1 ink each way.
+        for (const side of ["left", "top", "right", "bottom"]) {
+          assert.ok(Math.abs(ink[side] - atOne[side]) <= 1.5,
+            `label ${i}'s ink ${side} at ${ink[side]}, at ratio 1 ${atOne[side]}`);
+        }
+      }
       if (Number.isInteger(ratio) && ratio >= 2) {
         // A label enlarged from the window's pixels is made of whole r x r squares, each the
         // screen's image of one window pixel.
