@@ -61,8 +61,11 @@ function pageCopy(change) {
 
 // Runs every check in the browser that `open()` starts (resolving with puppeteer's
 // Browser), named `name`; `openPlain()` starts one without WebGL. `touch` says whether the
-// browser can be given a touch screen to emulate, `pen` whether a pen's input.
-function pageChecks({ name, open, openPlain, touch, pen }) {
+// browser can be given a touch screen to emulate, `pen` whether a pen's input. `ratios`
+// are the device pixel ratios the page is drawn at and checked, each from its load, and
+// `ratioChange` says whether a change of ratio is followed too: the whole table costs the
+// software renderers seconds a ratio, so the browser that checks it is Chromium.
+function pageChecks({ name, open, openPlain, touch, pen, ratios = [1, 2], ratioChange = false }) {
   let browser;
   let pageUrl;
   let builtUrl;
@@ -608,8 +611,8 @@ function pageChecks({ name, open, openPlain, touch, pen }) {
     assert.deepEqual(view.consoleLines.filter((l) => /WebGL: INVALID_/.test(l)), [], "WebGL refused a call");
   }
 
-  test(`${name}: drawn at the screen's own pixels, at ratios 1, 1.5, 2 and 3`, limit, async (t) => {
-    for (const ratio of [1, 1.5, 2, 3]) {
+  test(`${name}: drawn at the screen's own pixels, at ratios ${ratios.join(", ")}`, limit, async (t) => {
+    for (const ratio of ratios) {
       await t.test(`ratio ${ratio}`, async () => {
         const view = await web.openButtons(browser, pageUrl, { width: 1024, height: 1024, deviceScaleFactor: ratio });
         try {
@@ -621,7 +624,7 @@ function pageChecks({ name, open, openPlain, touch, pen }) {
     }
   });
 
-  test(`${name}: a change of ratio is followed (a zoom, another screen)`, limit, async (t) => {
+  test(`${name}: a change of ratio is followed (a zoom, another screen)`, { ...limit, skip: !ratioChange && "checked in Chromium" }, async (t) => {
     const view = await web.openButtons(browser, pageUrl, { width: 1024, height: 1024, deviceScaleFactor: 1 });
     t.after(() => view.page.close());
     for (const ratio of [2, 1.5, 1]) {
