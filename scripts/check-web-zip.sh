@@ -2,7 +2,8 @@
 # The web zip where a user puts it: unzipped and served by a plain static server
 # (python3 -m http.server), at the server's root and under a sub-path, each one folder named
 # like the zip; the page's checks (tests/web) pass on it at both addresses: the folder's own,
-# which the server answers with index.html, and buttons.html in it.
+# which the server answers with index.html, and buttons.html in it. Then the same folder
+# behind Debian's busybox httpd, which sends buttons.wasm with no type, in Chromium.
 #   sh scripts/check-web-zip.sh ZIP
 set -eu
 root=$(cd "$(dirname "$0")/.." && pwd)
@@ -20,8 +21,10 @@ TARGETS="label_reference layout_json" sh scripts/web.sh build build-web
 
 work=$root/build/package/web-check
 server=""
+busybox=""
 cleanup() {
   [ -z "$server" ] || kill "$server" 2>/dev/null || true
+  [ -z "$busybox" ] || kill "$busybox" 2>/dev/null || true
   rm -rf "$work"
 }
 cleanup
@@ -54,3 +57,20 @@ for page in "$zip_name/" "$sub/$zip_name/buttons.html"; do
   BUTTONS_WEB_URL=$url CHROMIUM=$chromium node --test tests/web/chromium.test.js \
     tests/web/firefox.test.js
 done
+
+# busybox httpd takes a port to listen on, not 0: the one python's server was given is
+# free again once it has stopped.
+kill "$server"
+wait "$server" 2>/dev/null || true
+server=""
+busybox httpd -f -p "127.0.0.1:$port" -h "$work/site" &
+busybox=$!
+url=http://127.0.0.1:$port/$sub/$zip_name/buttons.html
+for _ in $(seq 300); do
+  python3 -c "import urllib.request, sys; urllib.request.urlopen(sys.argv[1])" "$url" \
+    2>/dev/null && break
+  kill -0 "$busybox" 2>/dev/null || break
+  sleep 0.1
+done
+echo "check-web-zip: ${zip#"$root"/} unzipped and served by busybox httpd: $url"
+BUTTONS_WEB_URL=$url CHROMIUM=$chromium node --test tests/web/chromium.test.js

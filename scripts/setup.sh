@@ -48,6 +48,7 @@ case "${1:-}" in
     ;;
   web)
     packages="$packages emscripten chromium firefox-esr webkit2gtk-driver python3-fonttools"
+    packages="$packages busybox"
     # Any node 18 or later serves; Debian's comes only where none is installed, as its npm
     # conflicts with the npm that other builds of node bring.
     command -v node >/dev/null 2>&1 || packages="$packages nodejs"

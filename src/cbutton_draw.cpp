@@ -22,8 +22,8 @@ void set_copying() {
 
 }  // namespace
 
-void draw_cbutton(const CBUTTON* cbutton, ALLEGRO_COLOR fill, int number,
-                  const ALLEGRO_FONT* font) {
+void draw_cbutton(const CBUTTON* cbutton, ALLEGRO_COLOR fill, int number, const ALLEGRO_FONT* font,
+                  float font_scale) {
     // The corners are summed as integers, then handed to Allegro as floats.
     const float x1 = static_cast<float>(cbutton->x);
     const float y1 = static_cast<float>(cbutton->y);
@@ -45,7 +45,22 @@ void draw_cbutton(const CBUTTON* cbutton, ALLEGRO_COLOR fill, int number,
     al_restore_state(&caller);
 
     if (font == nullptr) return;
-    const CBUTTON_LABEL_POS label = place_cbutton_label(cbutton, al_get_font_line_height(font));
-    al_draw_textf(font, al_map_rgb(255, 255, 255), label.x, label.y, ALLEGRO_ALIGN_CENTRE,
-                  cbutton_label_format, number);
+    // The label's line, in the font's pixels, is centred on the button's centre as the
+    // target shows it: drawn with the scale taken out of the caller's transform.
+    const CBUTTON_LABEL_POS centre = place_cbutton_label(cbutton, 0);
+    const float line_height = static_cast<float>(al_get_font_line_height(font));
+    const float x = centre.x * font_scale;
+    const float y = centre.y * font_scale - line_height / 2.0f;
+    const bool scaled = font_scale != 1.0f;
+    if (scaled) {
+        ALLEGRO_TRANSFORM font_pixels;
+        al_identity_transform(&font_pixels);
+        al_scale_transform(&font_pixels, 1.0f / font_scale, 1.0f / font_scale);
+        al_compose_transform(&font_pixels, al_get_current_transform());
+        al_store_state(&caller, ALLEGRO_STATE_TRANSFORM);
+        al_use_transform(&font_pixels);
+    }
+    al_draw_textf(font, al_map_rgb(255, 255, 255), x, y, ALLEGRO_ALIGN_CENTRE, cbutton_label_format,
+                  number);
+    if (scaled) al_restore_state(&caller);
 }

@@ -47,11 +47,16 @@ void lay_out_buttons(CBUTTON** buttons, int* button_count) {
 }
 
 // Paints every button from the last to the first, so lower indices lie on top; the
-// full-window button goes first and covers the whole window, so no clear is needed.
-void paint_frame(const CBUTTON* buttons, int button_count, const ALLEGRO_FONT* font) {
+// full-window button goes first and covers the whole window, so no clear is needed. The
+// window's pixels are drawn `scale` display pixels each way, the font loaded at that scale.
+void paint_frame(const CBUTTON* buttons, int button_count, const ALLEGRO_FONT* font, float scale) {
+    ALLEGRO_TRANSFORM window_pixels;
+    al_identity_transform(&window_pixels);
+    al_scale_transform(&window_pixels, scale, scale);
+    al_use_transform(&window_pixels);
     for (int i = button_count - 1; i >= 0; --i) {
         const auto grey = static_cast<unsigned char>(i * grey_scale / button_count);
-        draw_cbutton(&buttons[i], al_map_rgb(grey, grey, grey), i, font);
+        draw_cbutton(&buttons[i], al_map_rgb(grey, grey, grey), i, font, scale);
     }
     draw_window_margin(window_width, window_height);
     al_flip_display();
@@ -112,8 +117,10 @@ int main() {
     al_register_event_source(queue, al_get_mouse_event_source());
     al_register_event_source(queue, al_get_timer_event_source(timer));
 
-    // Each label must fit the button it is drawn on.
-    ALLEGRO_FONT* const font = load_label_font(font_file, font_size, buttons, button_count);
+    // Each label must fit the button it is drawn on, at the display's own resolution (finer
+    // than the window's on a page on a dense screen).
+    float scale = display_scale(display);
+    ALLEGRO_FONT* font = load_label_font(font_file, font_size, scale, buttons, button_count);
     al_start_timer(timer);
     Desktop* const desktop = follow_desktop(display, queue);
 
@@ -122,7 +129,12 @@ int main() {
     bool output_failed = false;
     while (!done) {
         const bool paintable = catch_up(desktop);  // what the desktop changed meanwhile
-        if (redraw && paintable) paint_frame(buttons, button_count, font);
+        if (display_scale(display) != scale) {     // the page zoomed, or on another screen
+            scale = display_scale(display);
+            al_destroy_font(font);
+            font = load_label_font(font_file, font_size, scale, buttons, button_count);
+        }
+        if (redraw && paintable) paint_frame(buttons, button_count, font, scale);
         redraw = false;
 
         // Handle the whole batch of waiting events before deciding to leave or paint.

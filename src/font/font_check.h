@@ -36,15 +36,17 @@ enum class FontFault {
 
 // The labels a font must serve: label i, "Button #<i>", drawn centred on buttons[i] as
 // draw_cbutton draws it, for i from 0 to count - 1, at `size` as Allegro's al_load_ttf_font
-// takes it (negative: the real height of the glyphs, in pixels). The buttons stay the
-// caller's.
+// takes it (negative: the real height of the glyphs, in pixels), onto a target that shows
+// each button pixel as `scale` of its own each way (the font's pixels are the target's). The
+// buttons stay the caller's.
 struct LabelSpace {
     int size;
     const CBUTTON* buttons;
     int count;
+    float scale = 1.0f;
 };
 
-// Pixels from a button's top-left corner; right and bottom are exclusive.
+// Pixels from a button's top-left corner, the button's own; right and bottom are exclusive.
 struct InkBox {
     double left;
     double top;

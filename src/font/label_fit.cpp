@@ -14,19 +14,22 @@ bool inside(const InkBox& ink, const CBUTTON& button) {
     return ink.left >= 0 && ink.top >= 0 && ink.right <= button.w && ink.bottom <= button.h;
 }
 
-// Where the ink of `text` on a line of `line_height` px lies on `button`. Reckoned on a
-// button of its size at the origin, which gives the same: the corner is whole pixels, and
-// the placement's halves are exact in floats.
-InkBox ink_of(const ALLEGRO_FONT* font, const CBUTTON& button, int line_height, const char* text) {
+// Where the ink of `text` on a line of `line_height` px lies on `button`, drawn `scale` times
+// its size with the font's pixels the target's, in the button's pixels. Reckoned on a button
+// of its size at the origin, which gives the same: the corner is whole pixels, and the
+// placement's halves are exact in floats.
+InkBox ink_of(const ALLEGRO_FONT* font, const CBUTTON& button, int line_height, float scale,
+              const char* text) {
     const CBUTTON at_corner{0, 0, button.w, button.h};
-    const CBUTTON_LABEL_POS pos = place_cbutton_label(&at_corner, line_height);
+    const CBUTTON_LABEL_POS centre = place_cbutton_label(&at_corner, 0);
     int x = 0, y = 0, w = 0, h = 0;
     al_get_text_dimensions(font, text, &x, &y, &w, &h);
     // Allegro centres a label by its width's integer half, which keeps a whole x whole.
     const int half_width = al_get_text_width(font, text) / 2;
-    const double left = static_cast<double>(pos.x) - half_width + x;
-    const double top = static_cast<double>(pos.y) + y;
-    return {left, top, left + w, top + h};
+    const double left = static_cast<double>(centre.x * scale) - half_width + x;
+    const double top =
+        static_cast<double>(centre.y * scale - static_cast<float>(line_height) / 2.0f) + y;
+    return {left / scale, top / scale, (left + w) / scale, (top + h) / scale};
 }
 
 // The index of the first character of `text` whose ink does not follow the ink before it
@@ -81,7 +84,7 @@ FontCheck check_label_fit(const ALLEGRO_FONT* font, const LabelSpace& space) {
             check.before = text[before];
             return check;
         }
-        const InkBox ink = ink_of(font, space.buttons[n], check.line_height, text);
+        const InkBox ink = ink_of(font, space.buttons[n], check.line_height, space.scale, text);
         if (!inside(ink, space.buttons[n])) {
             check.fault = FontFault::label_too_large;
             check.ink = ink;
@@ -92,8 +95,8 @@ FontCheck check_label_fit(const ALLEGRO_FONT* font, const LabelSpace& space) {
     return check;
 }
 
-InkBox label_ink(const ALLEGRO_FONT* font, const CBUTTON& button, int number) {
+InkBox label_ink(const ALLEGRO_FONT* font, const CBUTTON& button, int number, float font_scale) {
     char text[32];
     std::snprintf(text, sizeof text, cbutton_label_format, number);
-    return ink_of(font, button, al_get_font_line_height(font), text);
+    return ink_of(font, button, al_get_font_line_height(font), font_scale, text);
 }

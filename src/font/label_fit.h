@@ -12,6 +12,7 @@
 // them, so the font must be one that check_font_data has passed.
 FontCheck check_label_fit(const ALLEGRO_FONT* font, const LabelSpace& space);
 
-// Where the ink of label `number` lies when draw_cbutton draws it on `button`, whether or
-// not it stays inside.
-InkBox label_ink(const ALLEGRO_FONT* font, const CBUTTON& button, int number);
+// Where the ink of label `number` lies when draw_cbutton draws it on `button` with
+// `font_scale`, whether or not it stays inside.
+InkBox label_ink(const ALLEGRO_FONT* font, const CBUTTON& button, int number,
+                 float font_scale = 1.0f);

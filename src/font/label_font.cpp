@@ -8,6 +8,7 @@
 #include <allegro5/allegro_ttf.h>
 
 #include <cerrno>
+#include <cmath>
 #include <cstdint>
 #include <cstdio>
 #include <forward_list>
@@ -111,8 +112,10 @@ MemoryFont load_checked_font(std::vector<unsigned char> bytes, const char* name,
     return font;
 }
 
-ALLEGRO_FONT* load_label_font(const char* file, int size, const CBUTTON* buttons, int count) {
-    const LabelSpace space{size, buttons, count};
+ALLEGRO_FONT* load_label_font(const char* file, int size, float scale, const CBUTTON* buttons,
+                              int count) {
+    const int scaled_size = static_cast<int>(std::lround(static_cast<float>(size) * scale));
+    const LabelSpace space{scaled_size, buttons, count, scale};
     // A place without the file passes the look to the next; any other fault there is the
     // font's, and said.
     const std::vector<std::string> places = font_places();

@@ -10,15 +10,17 @@
 #include "cbutton.h"
 #include "font/font_check.h"
 
-// Loads `file` at `size`, as al_load_ttf_font takes it, for the labels of `count` buttons:
-// label i, "Button #<i>", drawn centred on buttons[i]. A file that cannot be opened or read,
-// is no regular file (a FIFO, a directory, a device) or is larger than font_file_limit, or
+// Loads `file` at `size` times `scale` (as al_load_ttf_font takes a size), for the labels of
+// `count` buttons: label i, "Button #<i>", drawn centred on buttons[i] by draw_cbutton with
+// that scale, onto a target of `scale` pixels to the button's pixel. A file that cannot be opened
+// or read, is no regular file (a FIFO, a directory, a device) or is larger than font_file_limit, or
 // that the check refuses, gives Allegro's built-in font instead and one line on standard
 // error that says why. Needs Allegro's font and TrueType add-ons and, as the labels are
 // measured on it, a display or memory bitmaps; null only if even the built-in font cannot
-// be made. The font is the program's to the end: Allegro's exit handler destroys it, and
+// be made. The font is the caller's to destroy, else Allegro's exit handler destroys it;
 // the bytes it is read from are kept until after that handler has run.
-ALLEGRO_FONT* load_label_font(const char* file, int size, const CBUTTON* buttons, int count);
+ALLEGRO_FONT* load_label_font(const char* file, int size, float scale, const CBUTTON* buttons,
+                              int count);
 
 // A TrueType font that Allegro reads from bytes in memory, through its memfile add-on, and
 // those bytes: the font reads them again for each glyph it loads, but does not own them,

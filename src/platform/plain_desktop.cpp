@@ -1,4 +1,4 @@
-// The desktop where Allegro follows it all itself (Windows, the page): its events are taken
+// The desktop where Allegro follows it all itself (Windows): its events are taken
 // as they come, a resize acknowledged and a press outside the window ignored.
 #include "display_guard.h"
 #include "paint_limit.h"
@@ -14,6 +14,10 @@ void guard_display() {}
 
 ALLEGRO_DISPLAY* create_window(int width, int height) {
     return al_create_display(width, height);
+}
+
+float display_scale(ALLEGRO_DISPLAY*) {
+    return 1.0f;
 }
 
 Desktop* follow_desktop(ALLEGRO_DISPLAY* display, ALLEGRO_EVENT_QUEUE*) {

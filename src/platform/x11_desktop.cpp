@@ -195,6 +195,10 @@ void finish_run(int status, void*) {
 
 }  // namespace
 
+float display_scale(ALLEGRO_DISPLAY*) {
+    return 1.0f;
+}
+
 Desktop* follow_desktop(ALLEGRO_DISPLAY* display, ALLEGRO_EVENT_QUEUE* queue) {
     static Desktop desktop;
     desktop.display = display;

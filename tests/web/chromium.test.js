@@ -14,4 +14,6 @@ pageChecks({
   openPlain: () => launch(chromium, ["--disable-webgl"]),
   touch: true,
   pen: true,
+  ratios: [1, 1.5, 2, 3],
+  ratioChange: true,
 });

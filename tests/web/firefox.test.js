@@ -18,5 +18,7 @@ if (process.env.BUTTONS_WEB_FIREFOX === "skip") {
     openPlain: () => launchFirefox(firefox, { "webgl.disabled": true }),
     touch: false,
     pen: false,
+    ratios: [1, 2],
+    ratioChange: false,
   });
 }

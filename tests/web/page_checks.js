@@ -32,6 +32,7 @@ const { width, height, buttons, greys, labelled, presses } = buttonLayout;
 const insidePresses = buttonLayout.inside;
 const { onFirst, onLast, centre, alone } = buttonLayout;
 const windowButton = buttons.length - 1;
+web.setWindowSize(width, height);
 
 // The numbers of the buttons under (x, y), in index order, numbered from 1.
 function buttonsAt(x, y) {
@@ -60,8 +61,11 @@ function pageCopy(change) {
 
 // Runs every check in the browser that `open()` starts (resolving with puppeteer's
 // Browser), named `name`; `openPlain()` starts one without WebGL. `touch` says whether the
-// browser can be given a touch screen to emulate, `pen` whether a pen's input.
-function pageChecks({ name, open, openPlain, touch, pen }) {
+// browser can be given a touch screen to emulate, `pen` whether a pen's input. `ratios`
+// are the device pixel ratios the page is drawn at and checked, each from its load, and
+// `ratioChange` says whether a change of ratio is followed too: the whole table costs the
+// software renderers seconds a ratio, so the browser that checks it is Chromium.
+function pageChecks({ name, open, openPlain, touch, pen, ratios = [1, 2], ratioChange = false }) {
   let browser;
   let pageUrl;
   let builtUrl;
@@ -395,6 +399,33 @@ function pageChecks({ name, open, openPlain, touch, pen }) {
       assert.deepEqual((await web.printedLines(view)).slice(before), linesFor(p.reports));
     });
 
+    await t.test("the status line names the close control, a phone having no Escape", { skip: !touch && "no phone in this browser" }, async () => {
+      const status = await web.statusLine(view);
+      assert.match(status.text, /Close/);
+      assert.doesNotMatch(status.text, /Escape/);
+    });
+
+    await t.test("a tap's point is rounded to the nearest CSS pixel, not truncated", { skip: !touch && "no touch in this browser" }, async () => {
+      // A tap 0.6 CSS pixels below a stair's top edge, whose CSS pixel, truncated, lies above
+      // the edge: the stair under the tap must answer, not the one above it.
+      const c = view.canvas;
+      const scale = c.height / height;
+      const found = labelled.filter((i) => i > 0).map((i) => {
+        const [left, top, w] = buttons[i];
+        const edge = c.y + top * scale;
+        const y = Math.floor(edge) + 0.6;
+        return { i, x: c.x + (left + w / 2) * scale, y, rounded: Math.round(y), truncated: Math.floor(y), top, edge };
+      }).find((p) => p.y >= p.edge && (p.truncated - c.y) / scale < p.top && (p.rounded - c.y) / scale >= p.top);
+      assert.ok(found, "no stair edge where truncation and rounding part");
+      const before = (await web.printedLines(view)).length;
+      await view.page.touchscreen.tap(found.x, found.y);
+      const [left, , w] = buttons[found.i];
+      const want = linesFor(buttonsAt(left + Math.floor(w / 2), found.top));
+      await web.waitForPrinted(view, before + want.length);
+      await web.letFramesPass(view, 5);
+      assert.deepEqual((await web.printedLines(view)).slice(before), want);
+    });
+
     await t.test("the close control ends it where there is no Escape", async () => {
       await view.page.tap("#close");
       assert.match(await web.waitForEnd(view), /status 0\b/);
@@ -422,6 +453,57 @@ function pageChecks({ name, open, openPlain, touch, pen }) {
     });
   });
 
+  test(`${name}: short screens show the whole canvas and the latest line`, limit, async (t) => {
+    // A 1366 x 768 laptop at 125 %, a 1280 x 720 one at 150 %, a phone held sideways.
+    for (const [w, h] of [[1093, 520], [853, 390], [844, 390]]) {
+      await t.test(`${w} x ${h}`, async () => {
+        const view = await web.openButtons(browser, pageUrl, { width: w, height: h, deviceScaleFactor: 1 });
+        try {
+          const inView = (selector) =>
+            view.page.$eval(selector, (e) => {
+              const r = e.getBoundingClientRect();
+              return r.top >= 0 && r.left >= 0 && r.bottom <= innerHeight + 0.5 && r.right <= innerWidth + 0.5;
+            });
+          const c = view.canvas;
+          assert.ok(Math.abs(c.width / c.height - width / height) < 0.01, `canvas ${c.width} x ${c.height}`);
+          assert.ok(await inView("#canvas"), `the canvas does not fit: ${JSON.stringify(c)}`);
+          const want = [];
+          for (let i = 1; i <= 12; ++i) {
+            const p = insidePresses[i % insidePresses.length];
+            await web.click(view, p.x, p.y);
+            want.push(...linesFor(p.reports));
+            await web.waitForPrinted(view, want.length);
+            assert.ok(await inView("#output span:last-child"), `the latest line is out of sight after press ${i}`);
+          }
+          assert.deepEqual(await web.printedLines(view), want);
+          assert.equal(await view.page.evaluate(() => scrollY), 0);
+        } finally {
+          await view.page.close();
+        }
+      });
+    }
+  });
+
+  test(`${name}: the wheel over the canvas scrolls the page, running and ended`, limit, async (t) => {
+    const view = await web.openButtons(browser, pageUrl, { width: 1024, height: 480, deviceScaleFactor: 1 });
+    t.after(() => view.page.close());
+    const scrolled = (from) =>
+      view.page.waitForFunction((y) => scrollY > y, { timeout: web.lineWait }, from).then(() => true, () => false);
+    const p = web.at(view, centre.x, centre.y);
+    await view.page.mouse.move(p.x, p.y);
+    await view.page.mouse.wheel({ deltaY: 120 });
+    assert.ok(await scrolled(0), "the wheel over the running program did not scroll the page");
+    assert.deepEqual(await web.printedLines(view), [], "the wheel printed something");
+    await view.page.evaluate(() => scrollTo(0, 0));
+    await view.page.click("#close");
+    await web.waitForEnd(view);
+    await web.measureCanvas(view);
+    const q = web.at(view, centre.x, centre.y);
+    await view.page.mouse.move(q.x, q.y);
+    await view.page.mouse.wheel({ deltaY: 120 });
+    assert.ok(await scrolled(0), "the wheel over the ended program did not scroll the page");
+  });
+
   test(`${name}: a press or a key never scrolls the page`, limit, async (t) => {
     // Narrower than the side-by-side layout and shorter than the page.
     const view = await web.openButtons(browser, pageUrl, { width: 1024, height: 480, deviceScaleFactor: 1 });
@@ -438,39 +520,122 @@ function pageChecks({ name, open, openPlain, touch, pen }) {
     assert.equal(await view.page.evaluate(() => scrollY), 100, "a key scrolled the page");
   });
 
-  test(`${name}: sharp at a device pixel ratio of 2`, limit, async (t) => {
-    const view = await web.openButtons(browser, pageUrl, { width: 1024, height: 1024, deviceScaleFactor: 2 });
-    t.after(() => view.page.close());
-    assert.deepEqual([view.canvas.width, view.canvas.height], [width, height], "not the same CSS size");
+  // Where each label's ink lies at ratio 1, in window pixels, once a check has seen it.
+  const inkAtRatio1 = new Map();
+
+  // The box of label i's ink in `shot` at `ratio`, in window pixels: what is not the
+  // button's grey inside its outline.
+  function labelInk(shot, i, ratio) {
+    const [left, top, w, h] = buttons[i];
+    const box = { left: Infinity, top: Infinity, right: -Infinity, bottom: -Infinity };
+    for (let y = Math.ceil((top + 3) * ratio); y < (top + h - 3) * ratio; ++y) {
+      for (let x = Math.ceil((left + 3) * ratio); x < (left + w - 3) * ratio; ++x) {
+        if (shot.at(x, y).every((c) => c === greys[i])) continue;
+        box.left = Math.min(box.left, x / ratio);
+        box.top = Math.min(box.top, y / ratio);
+        box.right = Math.max(box.right, (x + 1) / ratio);
+        box.bottom = Math.max(box.bottom, (y + 1) / ratio);
+      }
+    }
+    return box;
+  }
+
+  // The canvas at device pixel ratio `ratio` in `view`: its backing store, each button's grey,
+  // solid outlines 2r screen pixels wide, labels where and as large as at ratio 1 but drawn at
+  // the screen's pixels, not enlarged copies, and every press of the table answered.
+  async function drawnAtRatio(view, ratio) {
+    const white = [255, 255, 255];
+    const grey = (g) => [g, g, g];
+    const c = await web.measureCanvas(view);
+    assert.deepEqual([c.width, c.height], [width, height], "not the window's CSS size");
+    assert.deepEqual([c.pixelsWide, c.pixelsHigh], [width * ratio, height * ratio], "the backing store");
     const shot = await web.capture(view);
-    assert.deepEqual([shot.width, shot.height], [2 * width, 2 * height]);
-
-    await t.test("a 2 px outline is 4 solid screen pixels between unblended fills", () => {
-      const white = [255, 255, 255];
-      const grey = (g) => [g, g, g];
-      let edges = 0;
-      for (const i of labelled) {
-        // Across button i's left edge, halfway down it, where the full-window button lies left.
-        const [left, top, , h] = buttons[i];
-        const middle = top + Math.floor(h / 2);
-        const leftOf = buttonsAt(left - 2, middle);
-        if (left < 2 || leftOf.length !== 1 || leftOf[0] !== windowButton + 1) continue;
-        const row = [-3, -2, -1, 0, 1, 2].map((d) => shot.at(2 * left + d, 2 * middle));
-        assert.deepEqual(row, [grey(greys[windowButton]), white, white, white, white, grey(greys[i])], `button ${i}`);
-        ++edges;
+    assert.deepEqual([shot.width, shot.height], [width * ratio, height * ratio]);
+    let edges = 0;
+    for (const i of labelled) {
+      const [left, top, w, h] = buttons[i];
+      const middle = top + Math.floor(h / 2);
+      const inside = shot.at(Math.floor((left + 10) * ratio), Math.floor(middle * ratio));
+      assert.deepEqual(inside, grey(greys[i]), `button ${i}'s grey`);
+      const ink = labelInk(shot, i, ratio);
+      if (ratio === 1) inkAtRatio1.set(i, ink);
+      const atOne = inkAtRatio1.get(i);
+      if (atOne) {
+        // The font at 20 r pixels rounds its glyphs apart from the one at 20: within a window
+        // pixel and a half of the ratio-1 ink each way.
+        for (const side of ["left", "top", "right", "bottom"]) {
+          assert.ok(Math.abs(ink[side] - atOne[side]) <= 1.5,
+            `label ${i}'s ink ${side} at ${ink[side]}, at ratio 1 ${atOne[side]}`);
+        }
       }
-      assert.ok(edges > 0, "no button's left edge lies beside the full-window button alone");
-    });
-
-    await t.test("presses still map to window pixels", async () => {
-      const want = [];
-      for (const p of presses.slice(0, 12)) {
-        await web.click(view, p.x, p.y);
-        want.push(...linesFor(p.reports));
-        await web.waitForPrinted(view, want.length);
+      if (Number.isInteger(ratio) && ratio >= 2) {
+        // A label enlarged from the window's pixels is made of whole r x r squares, each the
+        // screen's image of one window pixel.
+        let finer = 0;
+        for (let y = (top + 3) * ratio; y < (top + h - 3) * ratio; y += ratio) {
+          for (let x = (left + 3) * ratio; x < (left + w - 3) * ratio; x += ratio) {
+            const first = shot.at(x, y).join();
+            let whole = true;
+            for (let dy = 0; dy < ratio && whole; ++dy) {
+              for (let dx = 0; dx < ratio && whole; ++dx) whole = shot.at(x + dx, y + dy).join() === first;
+            }
+            if (!whole) ++finer;
+          }
+        }
+        assert.ok(finer >= 20, `label ${i}: only ${finer} window pixels differ within`);
       }
-      assert.deepEqual(await web.printedLines(view), want);
-    });
+      // Where the edge falls between screen pixels (ratio 1.5), which of them it fills is the
+      // renderer's to choose.
+      const leftOf = buttonsAt(left - 2, middle);
+      if (!Number.isInteger(ratio) || left < 2 || leftOf.length !== 1 || leftOf[0] !== windowButton + 1) continue;
+      const x0 = (left - 1) * ratio;
+      const edge = 2 * ratio;
+      const row = [];
+      for (let d = -1; d <= edge; ++d) row.push(shot.at(x0 + d, Math.floor(middle * ratio)));
+      assert.deepEqual(row, [grey(greys[windowButton]), ...Array(edge).fill(white), grey(greys[i])],
+        `button ${i}'s left edge`);
+      ++edges;
+    }
+    assert.ok(edges > 0 || !Number.isInteger(ratio), "no button's left edge lies beside the full-window button alone");
+    const before = (await web.printedLines(view)).length;
+    const want = [];
+    for (const p of presses) {
+      await web.click(view, p.x, p.y);
+      want.push(...linesFor(p.reports));
+      await web.waitForPrinted(view, before + want.length);
+    }
+    assert.deepEqual((await web.printedLines(view)).slice(before), want);
+    assert.deepEqual((await web.shownLines(view)).filter((l) => l.kind === "stderr"), [],
+      "the label font did not fit at this ratio");
+    // The renderer's performance notes under load are no fault; a refused call is.
+    assert.deepEqual(view.consoleLines.filter((l) => /WebGL: INVALID_/.test(l)), [], "WebGL refused a call");
+  }
+
+  test(`${name}: drawn at the screen's own pixels, at ratios ${ratios.join(", ")}`, limit, async (t) => {
+    for (const ratio of ratios) {
+      await t.test(`ratio ${ratio}`, async () => {
+        const view = await web.openButtons(browser, pageUrl, { width: 1024, height: 1024, deviceScaleFactor: ratio });
+        try {
+          await drawnAtRatio(view, ratio);
+        } finally {
+          await view.page.close();
+        }
+      });
+    }
+  });
+
+  test(`${name}: a change of ratio is followed (a zoom, another screen)`, { ...limit, skip: !ratioChange && "checked in Chromium" }, async (t) => {
+    const view = await web.openButtons(browser, pageUrl, { width: 1024, height: 1024, deviceScaleFactor: 1 });
+    t.after(() => view.page.close());
+    for (const ratio of [2, 1.5, 1]) {
+      await t.test(`to ${ratio}`, async () => {
+        await view.page.setViewport({ width: 1024, height: 1024, deviceScaleFactor: ratio });
+        await view.page.waitForFunction((w) => document.getElementById("canvas").width === w,
+          { timeout: web.lineWait }, width * ratio);
+        await web.letFramesPass(view, 5);
+        await drawnAtRatio(view, ratio);
+      });
+    }
   });
 
   test(`${name}: for screen readers`, limit, async (t) => {
@@ -561,6 +726,8 @@ function pageChecks({ name, open, openPlain, touch, pen }) {
           { timeout: web.lineWait });
         const status = await page.$eval("#status", (s) => s.textContent);
         assert.ok(status.includes(missing), status);
+        assert.match(status, /python3 -m http\.server/);
+        assert.doesNotMatch(status, /\bmake\b/);
       });
     }
   });
@@ -595,7 +762,11 @@ function pageChecks({ name, open, openPlain, touch, pen }) {
       t.after(() => page.close());
       await page.goto("file://" + path.join(folder, "buttons.html"), { timeout: web.patience });
       const status = await page.$eval("#status", (s) => s.textContent);
-      assert.match(status, /make web/);
+      assert.match(status, /python3 -m http\.server/);
+      for (const file of ["buttons.html", "buttons.js", "buttons.wasm", "buttons.data"]) {
+        assert.ok(status.includes(file), `${file} not named: ${status}`);
+      }
+      assert.doesNotMatch(status, /\bmake\b/);
     });
 
     await t.test("in a browser without WebGL", async () => {

@@ -12,10 +12,12 @@ const lineWait = 15000;
 
 // Opens `url` in a new tab, on a screen of `viewport` (puppeteer's: CSS pixels, the device
 // pixel ratio, touch) when one is given, and waits for the program's first frame. The
-// console's lines are gathered from the start.
-async function openButtons(browser, url, viewport) {
+// console's lines are gathered from the start; `prepare(page)`, where given, readies the tab
+// before the page loads.
+async function openButtons(browser, url, viewport, prepare) {
   const page = await browser.newPage();
   if (viewport) await page.setViewport(viewport);
+  if (prepare) await prepare(page);
   const consoleLines = [];
   const errors = [];
   page.on("console", (message) => consoleLines.push(message.text()));
@@ -56,12 +58,19 @@ async function waitForPrinted(view, count) {
   );
 }
 
+// The program's window in its own pixels, which the canvas has times the device pixel ratio;
+// until it is set, the canvas's pixels are taken for the window's.
+let windowSize = null;
+function setWindowSize(width, height) {
+  windowSize = { width, height };
+}
+
 // Where window pixel (x, y) lies in the page's coordinates: its top-left corner where the
 // canvas is at full size, its centre where the page scales the canvas.
 function at(view, x, y) {
   const c = view.canvas;
-  const sx = c.width / c.pixelsWide;
-  const sy = c.height / c.pixelsHigh;
+  const sx = c.width / (windowSize ? windowSize.width : c.pixelsWide);
+  const sy = c.height / (windowSize ? windowSize.height : c.pixelsHigh);
   if (sx === 1 && sy === 1) return { x: c.x + x, y: c.y + y };
   return { x: c.x + (x + 0.5) * sx, y: c.y + (y + 0.5) * sy };
 }
@@ -171,6 +180,7 @@ module.exports = {
   lineWait,
   openButtons,
   measureCanvas,
+  setWindowSize,
   tap,
   penTap,
   statusLine,

@@ -9,7 +9,7 @@ const http = require("http");
 const path = require("path");
 const zlib = require("zlib");
 
-const types = {
+const usualTypes = {
   ".html": "text/html; charset=utf-8",
   ".js": "text/javascript; charset=utf-8",
   ".wasm": "application/wasm",
@@ -51,9 +51,10 @@ function answer(response, status, text) {
   response.writeHead(status, { "Content-Type": "text/plain" }).end(text + "\n");
 }
 
-// Answers GET and HEAD for the named files inside `root`; anything else is a 400, 404 or
-// 405, and a failure to read is a 500: the server goes on serving.
-function handler(root, files) {
+// Answers GET and HEAD for the named files inside `root`, each with the type `types` gives
+// its extension (null: no Content-Type at all); anything else is a 400, 404 or 405, and a
+// failure to read is a 500: the server goes on serving.
+function handler(root, files, types) {
   const served = new Set(files);
   const compressed = new Map(); // path -> {mtimeMs, body}
   const respond = (request, response) => {
@@ -78,10 +79,11 @@ function handler(root, files) {
       return;
     }
     const headers = {
-      "Content-Type": types[path.extname(file)] || "application/octet-stream",
       // A rebuilt page is seen at the next load.
       "Cache-Control": "no-cache",
     };
+    const type = path.extname(file) in types ? types[path.extname(file)] : "application/octet-stream";
+    if (type !== null) headers["Content-Type"] = type;
     let body = fs.readFileSync(file);
     if (/\bgzip\b/.test(request.headers["accept-encoding"] || "")) {
       let cached = compressed.get(file);
@@ -107,11 +109,12 @@ function handler(root, files) {
 }
 
 // Starts serving `files` (names relative to `folder`; by default the page's own) on
-// 127.0.0.1:`port` (0: any free port). Resolves with the server and its port; rejects with a
-// readable error when the port cannot be had.
-function serve(folder, port, files = pageFiles(folder)) {
+// 127.0.0.1:`port` (0: any free port), with the types of `types` for the extensions it names
+// (as a misconfigured server would) and the usual ones for the others. Resolves with the
+// server and its port; rejects with a readable error when the port cannot be had.
+function serve(folder, port, files = pageFiles(folder), types = {}) {
   const root = fs.realpathSync(folder);
-  const server = http.createServer(handler(root, files));
+  const server = http.createServer(handler(root, files, { ...usualTypes, ...types }));
   // A request the HTTP parser cannot read is answered and closed, not thrown.
   server.on("clientError", (error, socket) => {
     if (socket.writable) socket.end("HTTP/1.1 400 Bad Request\r\nConnection: close\r\n\r\n");
