@@ -447,6 +447,8 @@ function pageChecks({ name, open, openPlain, touch, pen, ratios = [1, 2], ratioC
       for (let i = 1; i <= 12; ++i) {
         await web.click(view, onLast.x, onLast.y);
         await web.waitForPrinted(view, onLast.reports.length * i);
+        // The page follows its log once a frame.
+        await web.letFramesPass(view, 2);
         assert.ok(await inView("#output span:last-child"), `the latest line is out of sight after press ${i}`);
       }
       assert.equal(await view.page.evaluate(() => scrollY), 0);
@@ -473,6 +475,8 @@ function pageChecks({ name, open, openPlain, touch, pen, ratios = [1, 2], ratioC
             await web.click(view, p.x, p.y);
             want.push(...linesFor(p.reports));
             await web.waitForPrinted(view, want.length);
+            // The page follows its log once a frame.
+            await web.letFramesPass(view, 2);
             assert.ok(await inView("#output span:last-child"), `the latest line is out of sight after press ${i}`);
           }
           assert.deepEqual(await web.printedLines(view), want);

@@ -199,6 +199,8 @@ test("Chromium: with the server's note in the status, a short screen still shows
       await web.click(view, onFirst.x, onFirst.y);
       await web.waitForPrinted(view, i * onFirst.reports.length);
     }
+    // The page follows its log once a frame.
+    await web.letFramesPass(view, 2);
     const seen = await view.page.$eval("#output span:last-child", (e) => e.getBoundingClientRect().bottom <= innerHeight);
     assert.ok(seen, "the latest line is out of sight");
     assert.equal(await view.page.evaluate(() => scrollY), 0);

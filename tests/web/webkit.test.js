@@ -36,6 +36,8 @@ function webkitChecks() {
   );
   const { width, height, buttons, greys, labelled, presses, onFirst, onLast, centre, alone } = layout;
   const windowButton = buttons.length - 1;
+  // Presses are aimed in the window's pixels, whatever the canvas's backing store holds.
+  web.setWindowSize(width, height);
   const buttonsAt = (x, y) =>
     buttons.flatMap(([bx, by, bw, bh], i) => (x >= bx && x < bx + bw && y >= by && y < by + bh ? [i + 1] : []));
   const linesFor = (numbers) => numbers.map((n) => `Button #${n} clicked.`);
@@ -314,11 +316,13 @@ function webkitChecks() {
     assert.deepEqual([view.canvas.width, view.canvas.height], [width, height], "not the same CSS size");
     const shot = await web.capture(view);
     assert.deepEqual([shot.width, shot.height], [2 * width, 2 * height]);
-    // How WebKit shows a canvas it scales up: the row across the last stair's left edge,
-    // where the full-window button lies left, is given for the report, not judged.
+    // The row across the last stair's left edge, where the full-window button lies left: the
+    // 2 px outline drawn on the screen's own pixels is 4 of them, all white, where WebKit would
+    // smooth a canvas it scaled up.
     const [left, top, , h] = buttons[labelled[labelled.length - 1]];
     const row = [-3, -2, -1, 0, 1, 2].map((d) => shot.at(2 * left + d, 2 * (top + Math.floor(h / 2)))[0]);
     t.diagnostic(`across button ${labelled.length - 1}'s left edge: ${row.join(", ")}`);
+    assert.deepEqual(row.slice(1, 5), [255, 255, 255, 255], "the outline is not drawn at the screen's pixels");
     await pressAll(view, presses.slice(0, 12));
   });
 
@@ -335,6 +339,8 @@ function webkitChecks() {
       for (let i = 1; i <= 12; ++i) {
         await web.click(view, onLast.x, onLast.y);
         await web.waitForPrinted(view, onLast.reports.length * i);
+        // The page follows its log once a frame.
+        await web.letFramesPass(view, 2);
         assert.ok(await inView("#output span:last-child"), `the latest line is out of sight after press ${i}`);
       }
       assert.equal(await view.page.evaluate(() => scrollY), 0);
@@ -449,7 +455,12 @@ function webkitChecks() {
       const page = await browser.newPage();
       t.after(() => page.close());
       await page.goto("file://" + path.join(folder, "buttons.html"));
-      assert.match(await page.$eval("#status", (s) => s.textContent), /make web/);
+      const status = await page.$eval("#status", (s) => s.textContent);
+      assert.match(status, /python3 -m http\.server/);
+      for (const file of ["buttons.html", "buttons.js", "buttons.wasm", "buttons.data"]) {
+        assert.ok(status.includes(file), `${file} not named: ${status}`);
+      }
+      assert.doesNotMatch(status, /\bmake\b/);
     });
 
     await t.test("in a browser without WebGL", async () => {
