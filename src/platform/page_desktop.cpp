@@ -66,31 +66,6 @@ void place_press(ALLEGRO_MOUSE_EVENT& mouse) {
     mouse.y = static_cast<int>(std::floor(y * window.height));
 }
 
-// Allegro's default shader, built afresh for the display; null if it cannot be.
-ALLEGRO_SHADER* default_shader() {
-    ALLEGRO_SHADER* const shader = al_create_shader(ALLEGRO_SHADER_AUTO);
-    if (shader == nullptr) return nullptr;
-    for (const ALLEGRO_SHADER_TYPE type : {ALLEGRO_VERTEX_SHADER, ALLEGRO_PIXEL_SHADER}) {
-        if (!al_attach_shader_source(shader, type,
-                                     al_get_default_shader_source(ALLEGRO_SHADER_AUTO, type))) {
-            al_destroy_shader(shader);
-            return nullptr;
-        }
-    }
-    if (al_build_shader(shader)) return shader;
-    al_destroy_shader(shader);
-    return nullptr;
-}
-
-// Allegro 5.2.8's SDL driver loses the display's default shader on a resize: it makes the
-// new one from the display's flags where the display itself is due, and nothing is drawn
-// after. The back buffer is given a default shader of the page's own instead.
-void resized(ALLEGRO_DISPLAY* display) {
-    static ALLEGRO_SHADER* const shader = default_shader();
-    al_set_target_backbuffer(display);
-    if (shader != nullptr) al_use_shader(shader);
-}
-
 }  // namespace
 
 struct Desktop {
@@ -120,10 +95,7 @@ Desktop* follow_desktop(ALLEGRO_DISPLAY* display, ALLEGRO_EVENT_QUEUE*) {
 }
 
 bool take_event(Desktop* desktop, ALLEGRO_EVENT* event) {
-    if (event->type == ALLEGRO_EVENT_DISPLAY_RESIZE) {
-        al_acknowledge_resize(desktop->display);
-        resized(desktop->display);
-    }
+    if (event->type == ALLEGRO_EVENT_DISPLAY_RESIZE) al_acknowledge_resize(desktop->display);
     if (event->type != ALLEGRO_EVENT_MOUSE_BUTTON_DOWN) return true;
     place_press(event->mouse);
     return inside(window, event->mouse.x, event->mouse.y);
@@ -134,7 +106,6 @@ bool catch_up(Desktop* desktop) {
     if (now != desktop->ratio && al_resize_display(desktop->display, scaled(window.width, now),
                                                    scaled(window.height, now))) {
         desktop->ratio = now;
-        resized(desktop->display);
     }
     return paintable(desktop->limit, allegro_size(desktop->display));
 }
