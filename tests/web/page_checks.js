@@ -2,10 +2,11 @@
 // taps and keys sent through the browser's automation protocol: what it prints, shows and
 // paints, how it ends, and how it meets phones, keyboards, screen readers, short and sharp
 // screens, a lost WebGL context and missing files. chromium.test.js, firefox.test.js and
-// webkit.test.js run it; BUTTONS_WEB_DIR names the built page's folder (build-web by default), which the check
-// serves itself. BUTTONS_WEB_URL, where set, is the page's address on another server (the
-// web release unpacked behind a static server), and the page is checked there instead; the
-// check's own page, with the labels drawn apart, still comes from BUTTONS_WEB_DIR.
+// webkit.test.js run it; BUTTONS_WEB_DIR names the built page's folder (build-web by
+// default), which the check serves itself. BUTTONS_WEB_URL, where set, is the page's address
+// on another server (the web release unpacked behind a static server), and the page is
+// checked there instead; the check's own page, with the labels drawn apart, still comes from
+// BUTTONS_WEB_DIR.
 "use strict";
 const { test, before, after } = require("node:test");
 const assert = require("node:assert/strict");
