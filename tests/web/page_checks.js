@@ -1,11 +1,12 @@
 // The program's page checked in one browser, served as `make web` serves it, with presses,
 // taps and keys sent through the browser's automation protocol: what it prints, shows and
 // paints, how it ends, and how it meets phones, keyboards, screen readers, short and sharp
-// screens, a lost WebGL context and missing files. chromium.test.js and firefox.test.js run
-// it; BUTTONS_WEB_DIR names the built page's folder (build-web by default), which the check
-// serves itself. BUTTONS_WEB_URL, where set, is the page's address on another server (the
-// web release unpacked behind a static server), and the page is checked there instead; the
-// check's own page, with the labels drawn apart, still comes from BUTTONS_WEB_DIR.
+// screens, a lost WebGL context and missing files. chromium.test.js, firefox.test.js and
+// webkit.test.js run it; BUTTONS_WEB_DIR names the built page's folder (build-web by
+// default), which the check serves itself. BUTTONS_WEB_URL, where set, is the page's address
+// on another server (the web release unpacked behind a static server), and the page is
+// checked there instead; the check's own page, with the labels drawn apart, still comes from
+// BUTTONS_WEB_DIR.
 "use strict";
 const { test, before, after } = require("node:test");
 const assert = require("node:assert/strict");
@@ -43,7 +44,6 @@ function linesFor(numbers) {
   return numbers.map((n) => `Button #${n} clicked.`);
 }
 
-const sleep = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
 // Each test's own limit, so that a page that hangs fails it instead of the whole run.
 const limit = { timeout: 180000 };
 
@@ -60,12 +60,18 @@ function pageCopy(change) {
 }
 
 // Runs every check in the browser that `open()` starts (resolving with puppeteer's
-// Browser), named `name`; `openPlain()` starts one without WebGL. `touch` says whether the
-// browser can be given a touch screen to emulate, `pen` whether a pen's input. `ratios`
-// are the device pixel ratios the page is drawn at and checked, each from its load, and
-// `ratioChange` says whether a change of ratio is followed too: the whole table costs the
-// software renderers seconds a ratio, so the browser that checks it is Chromium.
-function pageChecks({ name, open, openPlain, touch, pen, ratios = [1, 2], ratioChange = false }) {
+// Browser, or a page of that shape), named `name`; `openPlain()` starts one without WebGL.
+// `touch` says whether the browser can be given a touch screen to emulate, `taps` whether
+// it can tap at all, `pen` whether a pen's input, `phone` whether its window can be a
+// phone's width, and `focusLeavesPage` whether Shift+Tab from the page's first control
+// takes the focus out of the page. `ratios` are the device pixel ratios the
+// page is drawn at and checked, each from its load, and `ratioChange` says whether a change
+// of ratio is followed too: the whole table costs the software renderers seconds a ratio,
+// so the browser that checks it is Chromium. Resolves nothing; returns {browser(), pageUrl()}
+// for a browser's own checks, valid once the checks' `before` has run.
+function pageChecks({
+  name, open, openPlain, touch, taps = true, pen, phone = true, focusLeavesPage = true, ratios = [1, 2], ratioChange = false,
+}) {
   let browser;
   let pageUrl;
   let builtUrl;
@@ -104,7 +110,8 @@ function pageChecks({ name, open, openPlain, touch, pen, ratios = [1, 2], ratioC
     });
 
     await t.test("every button under a press reports, in ascending order", async () => {
-      for (const p of presses) {
+      const named = [[10, 10], [400, 300], [470, 470]].map(([x, y]) => ({ x, y, reports: buttonsAt(x, y) }));
+      for (const p of [...named, ...presses]) {
         await web.click(view, p.x, p.y);
         want.push(...linesFor(p.reports));
         await web.waitForPrinted(view, want.length);
@@ -154,19 +161,12 @@ function pageChecks({ name, open, openPlain, touch, pen, ratios = [1, 2], ratioC
   test(`${name}: the buttons' greys, outlines and labels`, limit, async (t) => {
     const reference = await browser.newPage();
     t.after(() => reference.close());
-    const labels = new Map();
-    const allLabels = new Promise((resolve) => {
-      reference.on("console", (m) => {
-        const [, i, hex] = m.text().match(/^label (\d+) ([0-9a-f]+)$/) || [];
-        if (i) labels.set(+i, hex);
-        if (labels.size === labelled.length) resolve();
-      });
-    });
+    // The labels drawn apart, as the reference page prints them into its own text box.
     await reference.goto(new URL("tests/web/label_reference.html", builtUrl).href, { timeout: web.patience });
-    let timer;
-    const late = new Promise((resolve) => (timer = setTimeout(resolve, web.patience)));
-    await Promise.race([allLabels, late]);
-    clearTimeout(timer);
+    const labelCount = (n) => (document.getElementById("output").value.match(/^label \d+ [0-9a-f]+$/gm) || []).length >= n;
+    await reference.waitForFunction(labelCount, { timeout: web.patience }, labelled.length).catch(() => {});
+    const labelLines = await reference.$eval("#output", (o) => o.value.split("\n").filter((l) => /^label \d+ [0-9a-f]+$/.test(l)));
+    const labels = new Map(labelLines.map((l) => l.split(" ").slice(1)).map(([i, hex]) => [+i, hex]));
     assert.equal(labels.size, labelled.length, "the labels drawn apart did not all come");
 
     const view = await web.openButtons(browser, pageUrl);
@@ -279,7 +279,7 @@ function pageChecks({ name, open, openPlain, touch, pen, ratios = [1, 2], ratioC
       await web.click(view, centre.x, centre.y);
       await web.waitForPrinted(view, alone.reports.length + centre.reports.length);
       assert.deepEqual(await web.printedLines(view), linesFor([...alone.reports, ...centre.reports]));
-      assert.deepEqual(await view.page.$$("#output span.end"), []);
+      assert.equal(await view.page.evaluate(() => document.querySelectorAll("#output span.end").length), 0);
     });
 
     await t.test("Tab and Shift+Tab move the focus off the canvas and back", async () => {
@@ -290,10 +290,12 @@ function pageChecks({ name, open, openPlain, touch, pen, ratios = [1, 2], ratioC
       await keyboard.press("Tab");
       await keyboard.up("Shift");
       assert.equal(await focused(), "canvas");
-      await keyboard.down("Shift");
-      await keyboard.press("Tab");
-      await keyboard.up("Shift");
-      assert.notEqual(await focused(), "canvas");
+      if (focusLeavesPage) {
+        await keyboard.down("Shift");
+        await keyboard.press("Tab");
+        await keyboard.up("Shift");
+        assert.notEqual(await focused(), "canvas");
+      }
       await web.click(view, alone.x, alone.y);
       await web.waitForPrinted(view, 2 * alone.reports.length + centre.reports.length);
       assert.equal(await focused(), "canvas");
@@ -339,7 +341,7 @@ function pageChecks({ name, open, openPlain, touch, pen, ratios = [1, 2], ratioC
     assert.equal(await view.page.$eval("#close", (b) => b.disabled), true, "the close control after the end");
   });
 
-  test(`${name}: a phone 390 pixels wide, tapped`, limit, async (t) => {
+  test(`${name}: a phone 390 pixels wide, tapped`, { ...limit, skip: !phone && "no window so narrow in this browser" }, async (t) => {
     // The ratio of a phone's screen is left at 1: a ratio of 3 costs the software renderers
     // nine times the pixels, and the ratio's own check is apart.
     const phone = { width: 390, height: 844, deviceScaleFactor: 1, ...(touch ? { isMobile: true, hasTouch: true } : {}) };
@@ -361,7 +363,7 @@ function pageChecks({ name, open, openPlain, touch, pen, ratios = [1, 2], ratioC
       assert.deepEqual([c.pixelsWide, c.pixelsHigh], [width, height]);
     });
 
-    await t.test("a tap is one press at its point, through the scale, however many come", async () => {
+    await t.test("a tap is one press at its point, through the scale, however many come", { skip: !taps && "no taps in this browser" }, async () => {
       const want = [];
       // More taps than Allegro's table of 16 touches holds.
       for (let round = 0; round < 4; ++round) {
@@ -427,7 +429,7 @@ function pageChecks({ name, open, openPlain, touch, pen, ratios = [1, 2], ratioC
     });
 
     await t.test("the close control ends it where there is no Escape", async () => {
-      await view.page.tap("#close");
+      await (taps ? view.page.tap("#close") : view.page.click("#close"));
       assert.match(await web.waitForEnd(view), /status 0\b/);
     });
   });
@@ -489,23 +491,32 @@ function pageChecks({ name, open, openPlain, touch, pen, ratios = [1, 2], ratioC
   });
 
   test(`${name}: the wheel over the canvas scrolls the page, running and ended`, limit, async (t) => {
-    const view = await web.openButtons(browser, pageUrl, { width: 1024, height: 480, deviceScaleFactor: 1 });
-    t.after(() => view.page.close());
-    const scrolled = (from) =>
-      view.page.waitForFunction((y) => scrollY > y, { timeout: web.lineWait }, from).then(() => true, () => false);
-    const p = web.at(view, centre.x, centre.y);
-    await view.page.mouse.move(p.x, p.y);
-    await view.page.mouse.wheel({ deltaY: 120 });
-    assert.ok(await scrolled(0), "the wheel over the running program did not scroll the page");
-    assert.deepEqual(await web.printedLines(view), [], "the wheel printed something");
-    await view.page.evaluate(() => scrollTo(0, 0));
-    await view.page.click("#close");
-    await web.waitForEnd(view);
-    await web.measureCanvas(view);
-    const q = web.at(view, centre.x, centre.y);
-    await view.page.mouse.move(q.x, q.y);
-    await view.page.mouse.wheel({ deltaY: 120 });
-    assert.ok(await scrolled(0), "the wheel over the ended program did not scroll the page");
+    // A page of its own for each: WebKit's WebDriver scrolls a page with its wheel once only.
+    const scrolledByWheel = async (view) => {
+      await web.measureCanvas(view);
+      const p = web.at(view, centre.x, centre.y);
+      await view.page.mouse.move(p.x, p.y);
+      await view.page.mouse.wheel({ deltaY: 120 });
+      return view.page.waitForFunction(() => scrollY > 0, { timeout: web.lineWait }).then(() => true, () => false);
+    };
+    const shortPage = async (t2) => {
+      const view = await web.openButtons(browser, pageUrl, { width: 1024, height: 480, deviceScaleFactor: 1 });
+      t2.after(() => view.page.close());
+      return view;
+    };
+
+    await t.test("running", async (t2) => {
+      const view = await shortPage(t2);
+      assert.ok(await scrolledByWheel(view), "the wheel over the running program did not scroll the page");
+      assert.deepEqual(await web.printedLines(view), [], "the wheel printed something");
+    });
+
+    await t.test("ended", async (t2) => {
+      const view = await shortPage(t2);
+      await view.page.click("#close");
+      await web.waitForEnd(view);
+      assert.ok(await scrolledByWheel(view), "the wheel over the ended program did not scroll the page");
+    });
   });
 
   test(`${name}: a press or a key never scrolls the page`, limit, async (t) => {
@@ -692,11 +703,12 @@ function pageChecks({ name, open, openPlain, touch, pen, ratios = [1, 2], ratioC
   test(`${name}: a lost WebGL context`, limit, async (t) => {
     const view = await web.openButtons(browser, pageUrl);
     t.after(() => view.page.close());
-    const context = await view.page.evaluateHandle(() =>
-      document.getElementById("canvas").getContext("webgl").getExtension("WEBGL_lose_context"));
 
     await t.test("the page says the picture is lost, never 'Running', and presses still print", async () => {
-      await view.page.evaluate((lose) => lose.loseContext(), context);
+      await view.page.evaluate(() => {
+        window.loseContext = document.getElementById("canvas").getContext("webgl").getExtension("WEBGL_lose_context");
+        window.loseContext.loseContext();
+      });
       await view.page.waitForFunction(() => /lost/.test(document.getElementById("status").textContent),
         { timeout: web.lineWait });
       const status = await web.statusLine(view);
@@ -708,11 +720,13 @@ function pageChecks({ name, open, openPlain, touch, pen, ratios = [1, 2], ratioC
     });
 
     await t.test("the loss was accepted, so the browser restores the context; the page says to reload", async () => {
-      const restored = view.page.evaluate(() => new Promise((resolve) =>
-        document.getElementById("canvas").addEventListener("webglcontextrestored", () => resolve(true))));
-      await view.page.evaluate((lose) => lose.restoreContext(), context);
-      assert.equal(await Promise.race([restored, sleep(web.lineWait).then(() => false)]), true,
-        "no webglcontextrestored event");
+      // One script listens and restores, as a WebDriver page runs one script at a time.
+      const restored = await view.page.evaluate((ms) => new Promise((resolve) => {
+        document.getElementById("canvas").addEventListener("webglcontextrestored", () => resolve(true));
+        setTimeout(() => resolve(false), ms);
+        window.loseContext.restoreContext();
+      }), web.lineWait);
+      assert.equal(restored, true, "no webglcontextrestored event");
       const status = await web.statusLine(view);
       assert.match(status.text, /reload/i);
       assert.doesNotMatch(status.text, /Running/);
@@ -782,6 +796,8 @@ function pageChecks({ name, open, openPlain, touch, pen, ratios = [1, 2], ratioC
       assert.match(status, /WebGL/);
     });
   });
+
+  return { browser: () => browser, pageUrl: () => pageUrl };
 }
 
-module.exports = { pageChecks };
+module.exports = { pageChecks, buttonLayout, buttonsAt, linesFor, limit };

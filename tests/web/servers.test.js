@@ -9,13 +9,13 @@ const assert = require("node:assert/strict");
 const { execFileSync, spawn } = require("child_process");
 const fs = require("fs");
 const http = require("http");
-const net = require("net");
 const path = require("path");
 
 const root = path.join(__dirname, "..", "..");
 const { findChromium, launch } = require(path.join(root, "tools/web/browser"));
 const { serve, pageFiles } = require(path.join(root, "tools/web/serve"));
 const web = require(path.join(root, "tools/web/page"));
+const { freePort } = require(path.join(root, "tools/web/webdriver"));
 
 const folder = path.resolve(process.env.BUTTONS_WEB_DIR || path.join(root, "build-web"));
 const limit = { timeout: 180000 };
@@ -45,18 +45,6 @@ async function served(types) {
   const { server, port } = await serve(folder, 0, pageFiles(folder), types);
   servers.push(() => server.close());
   return `http://127.0.0.1:${port}/buttons.html`;
-}
-
-// A port that was free a moment ago.
-function freePort() {
-  return new Promise((resolve, reject) => {
-    const probe = net.createServer();
-    probe.on("error", reject);
-    probe.listen(0, "127.0.0.1", () => {
-      const { port } = probe.address();
-      probe.close(() => resolve(port));
-    });
-  });
 }
 
 // Debian's busybox httpd serving a copy of the page's files, once it answers.

@@ -44,7 +44,7 @@ function findMiniBrowser() {
   return null;
 }
 
-// A TCP port that was free a moment ago, for a driver to listen on.
+// A TCP port that was free a moment ago, for a driver or a server to listen on.
 function freePort() {
   return new Promise((resolve, reject) => {
     const server = net.createServer();
@@ -364,4 +364,4 @@ async function launchWebKit(args = []) {
   };
 }
 
-module.exports = { findWebKitDriver, findMiniBrowser, launchWebKit };
+module.exports = { findWebKitDriver, findMiniBrowser, launchWebKit, freePort };
