@@ -237,7 +237,13 @@ class Page {
 
   async goto(url) {
     if (!this.session) {
-      this.session = await startSession(this.display, this.viewport.deviceScaleFactor, this.args);
+      // On a loaded machine a MiniBrowser has been seen never to reach its display: a start
+      // that fails is a fault of the machine, not of the page, and is made once more.
+      const start = () => startSession(this.display, this.viewport.deviceScaleFactor, this.args);
+      this.session = await start().catch((error) => {
+        process.stderr.write(`webkit: ${error.message}; starting it once more\n`);
+        return start();
+      });
       await this.session.command("POST", "/url", { url: "about:blank" });
       await this.fitWindow();
     }
