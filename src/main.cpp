@@ -129,8 +129,9 @@ int main() {
     bool output_failed = false;
     while (!done) {
         const bool paintable = catch_up(desktop);  // what the desktop changed meanwhile
-        if (display_scale(display) != scale) {     // the page zoomed, or on another screen
-            scale = display_scale(display);
+        const float now_scale = display_scale(display);
+        if (now_scale != scale) {  // the page zoomed, or on another screen
+            scale = now_scale;
             al_destroy_font(font);
             font = load_label_font(font_file, font_size, scale, buttons, button_count);
         }
